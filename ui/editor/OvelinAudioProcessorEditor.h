@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class OvelinAudioProcessor;
+
+/** The plug-in window (stand-in until the editor shell is built). */
+class OvelinAudioProcessorEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit OvelinAudioProcessorEditor (OvelinAudioProcessor&);
+    ~OvelinAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    OvelinAudioProcessor& processor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvelinAudioProcessorEditor)
+};
