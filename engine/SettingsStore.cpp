@@ -25,24 +25,6 @@ constexpr double maxBrightness = 2.0;
 // Codes of 'a' and 'z': older versions stored lower-case letters; shortcuts compare upper case.
 constexpr int lowerCaseA = 97, lowerCaseZ = 122, caseOffset = 32;
 
-// Ranges of the spectrum block: those of the preference controls and the Ctrl+wheel zoom.
-constexpr double minDbLow = -120.0, minDbHigh = -12.0;
-constexpr double maxDbLow = -24.0, maxDbHigh = 12.0;
-constexpr double minFreqLow = 10.0, minFreqHigh = 200.0;
-constexpr double maxFreqLow = 5000.0, maxFreqHigh = 24000.0;
-constexpr int minFftOrder = 8, maxFftOrder = 14;       // 256 to 16384 points
-constexpr int minOverlap = 2, maxOverlap = 16;
-constexpr int maxSmoothingMode = 3;                    // none and three octave fractions
-constexpr double maxCurveDecay = 1.0;
-constexpr double maxSlopeDb = 9.0;                     // dB per octave, either sign
-constexpr int maxFillMode = 2;                         // none, gradient, solid
-constexpr int maxReferenceLines = 6;
-constexpr int reconstructedLineCount = 4;              // lines shown before "refLineCount" was stored
-constexpr double maxReferenceLineSlope = 12.0;         // dB per octave, either sign
-
-// Slopes of the four preset guidelines (flat, pink, beige, red) in dB per octave.
-constexpr float presetLineSlopes[reconstructedLineCount] = { 0.0f, -3.0f, -4.5f, -6.0f };
-
 constexpr int darkTheme = 0, lightTheme = 1, balancedTheme = 2;
 
 std::recursive_mutex& settingsLock()
@@ -86,11 +68,6 @@ std::optional<Number> parseNumber (const juce::String& text)
     return value;
 }
 
-template <typename Number>
-Number limit (Number value, Number low, Number high)
-{
-    return juce::jlimit (low, high, value);
-}
 } // namespace
 
 // --- Keys -----------------------------------------------------------------------------
@@ -400,14 +377,14 @@ float loadUiScale (float defaultScale)
     if (! stored.has_value() || *stored <= 0.0)
         return defaultScale;
 
-    return (float) limit (*stored, minUiScale, maxUiScale);
+    return (float) juce::jlimit (minUiScale, maxUiScale, *stored);
 }
 
 bool saveUiScale (float scale) { return saveSettingDouble (SettingsKeys::uiScale, scale); }
 
 float loadDisplayBrightness()
 {
-    return (float) limit (loadSettingDouble (SettingsKeys::displayBrightness, 1.0), 0.0, maxBrightness);
+    return (float) juce::jlimit (0.0, maxBrightness, loadSettingDouble (SettingsKeys::displayBrightness, 1.0));
 }
 
 bool saveDisplayBrightness (float brightness) { return saveSettingDouble (SettingsKeys::displayBrightness, brightness); }
@@ -416,8 +393,8 @@ EditorSize loadEditorSize()
 {
     auto access = openSettings();
     EditorSize size;
-    size.width = limit (access.getInt (SettingsKeys::editorWidth, size.width), minEditorWidth, maxEditorWidth);
-    size.height = limit (access.getInt (SettingsKeys::editorHeight, size.height), minEditorHeight, maxEditorHeight);
+    size.width = juce::jlimit (minEditorWidth, maxEditorWidth, access.getInt (SettingsKeys::editorWidth, size.width));
+    size.height = juce::jlimit (minEditorHeight, maxEditorHeight, access.getInt (SettingsKeys::editorHeight, size.height));
     return size;
 }
 
@@ -433,7 +410,7 @@ void loadMeteringPanelLayout (int& width, bool& visible, int defaultWidth)
 {
     auto access = openSettings();
     const auto storedWidth = access.findInt (SettingsKeys::meteringPanelW);
-    width = storedWidth.has_value() ? limit (*storedWidth, minMeteringPanelWidth, maxMeteringPanelWidth)
+    width = storedWidth.has_value() ? juce::jlimit (minMeteringPanelWidth, maxMeteringPanelWidth, *storedWidth)
                                     : defaultWidth;
     visible = access.getBool (SettingsKeys::meteringVisible, false);
 }
@@ -581,15 +558,12 @@ void saveThemedColour (SettingsAccess& access, int themeIndex, const juce::Strin
         access.setInt (key, (int) colour.getARGB());
 }
 
-void loadTraceColours (SettingsAccess& access, IColorSettings& colours, int themeIndex)
+std::optional<juce::Colour> findThemedColour (const SettingsAccess& access, const juce::String& name, int themeIndex)
 {
-    using Setter = void (IColorSettings::*) (juce::Colour);
-    const Setter setters[] = { &IColorSettings::setPrimaryColour, &IColorSettings::setSecondaryColour,
-                               &IColorSettings::setReferencePrimaryColour, &IColorSettings::setReferenceSecondaryColour };
+    if (const auto argb = access.findInt (themedColourKey (name, themeIndex)))
+        return juce::Colour ((juce::uint32) *argb);
 
-    for (size_t i = 0; i < std::size (traceColourNames); ++i)
-        if (const auto argb = access.findInt (themedColourKey (traceColourNames[i], themeIndex)))
-            (colours.*setters[i]) (juce::Colour ((juce::uint32) *argb));
+    return std::nullopt;
 }
 
 bool removeAllTraceColours()
@@ -601,135 +575,4 @@ bool removeAllTraceColours()
             access.remove (themedColourKey (name, theme));
 
     return access.save();
-}
-
-// --- The spectrum block -----------------------------------------------------------------
-
-void saveSpectrumSettings (const ISpectrumDisplaySettings& display, const IColorSettings& colours,
-                           const IFftSettings& fft, const IReferenceLineSettings& lines, int themeIndex)
-{
-    using namespace SettingsKeys;
-    auto access = openSettings();
-
-    access.setDouble (minDb, display.getMinDb());
-    access.setDouble (maxDb, display.getMaxDb());
-    access.setDouble (minFreq, display.getMinFrequency());
-    access.setDouble (maxFreq, display.getMaxFrequency());
-
-    const juce::Colour current[] = { colours.getPrimaryColour(), colours.getSecondaryColour(),
-                                     colours.getReferencePrimaryColour(), colours.getReferenceSecondaryColour() };
-
-    for (size_t i = 0; i < std::size (traceColourNames); ++i)
-        saveThemedColour (access, themeIndex, traceColourNames[i], current[i],
-                          defaultTraceColour (traceColourNames[i], themeIndex));
-
-    access.setInt (smoothingMode, fft.getSmoothingMode());
-    access.setInt (fftOrder, fft.getFftOrder());
-    access.setInt (overlapFactor, fft.getOverlapFactor());
-    access.setDouble (curveDecay, fft.getCurveDecay());
-    access.setDouble (slopeDb, fft.getSlopeDb());
-    access.setInt (fillMode, display.getFillMode());
-    access.setBool (showTooltip, display.isShowTooltip());
-    access.setBool (interpolation, display.isInterpolation());
-    access.setBool (curveSimplify, display.isCurveSimplify());
-    access.setInt (frequencyScale, display.getFrequencyScale());
-
-    const auto count = lines.getReferenceLineCount();
-    access.setInt (refLineCount, count);
-
-    for (int i = 0; i < maxReferenceLines; ++i)
-    {
-        if (i < count)
-        {
-            access.setBool (refLineKey (i, "Enabled"), lines.isReferenceLineEnabled (i));
-            access.setDouble (refLineKey (i, "Slope"), lines.getReferenceLineSlope (i));
-            access.setDouble (refLineKey (i, "AnchorDb"), lines.getReferenceLineAnchorDb (i));
-            access.setInt (refLineKey (i, "Colour"), (int) lines.getReferenceLineColour (i).getARGB());
-            access.setText (refLineKey (i, "Label"), lines.getReferenceLineLabel (i));
-        }
-        else
-        {
-            for (const auto* suffix : { "Enabled", "Slope", "AnchorDb", "Colour", "Label" })
-                access.remove (refLineKey (i, suffix));
-        }
-    }
-
-    access.save();
-}
-
-void loadSpectrumSettings (ISpectrumDisplaySettings& display, IColorSettings& colours,
-                           IFftSettings& fft, IReferenceLineSettings& lines, int themeIndex)
-{
-    using namespace SettingsKeys;
-    auto access = openSettings();
-
-    const auto clamped = [&access] (const char* key, double low, double high, double fallback)
-    {
-        return (float) limit (access.getDouble (key, fallback), low, high);
-    };
-
-    if (access.contains (minDb))
-        display.setDbRange (clamped (minDb, minDbLow, minDbHigh, -90.0), clamped (maxDb, maxDbLow, maxDbHigh, 3.0));
-
-    if (access.contains (minFreq))
-        display.setFrequencyRange (clamped (minFreq, minFreqLow, minFreqHigh, 20.0),
-                                   clamped (maxFreq, maxFreqLow, maxFreqHigh, 20000.0));
-
-    loadTraceColours (access, colours, themeIndex);
-
-    if (const auto v = access.findInt (smoothingMode))
-        fft.setSmoothingMode (limit (*v, 0, maxSmoothingMode));
-    if (const auto v = access.findInt (fftOrder))
-        fft.setFftOrder (limit (*v, minFftOrder, maxFftOrder));
-    if (const auto v = access.findInt (overlapFactor))
-        fft.setOverlapFactor (limit (*v, minOverlap, maxOverlap));
-    if (const auto v = access.findDouble (curveDecay))
-        fft.setCurveDecay ((float) limit (*v, 0.0, maxCurveDecay));
-    if (const auto v = access.findDouble (slopeDb))
-        fft.setSlopeDb ((float) limit (*v, -maxSlopeDb, maxSlopeDb));
-
-    if (const auto v = access.findInt (fillMode))
-        display.setFillMode (limit (*v, 0, maxFillMode));
-    else if (const auto solid = access.findBool (solidFill))
-        display.setFillMode (*solid ? maxFillMode : 0);
-
-    if (const auto v = access.findBool (showTooltip))
-        display.setShowTooltip (*v);
-    if (const auto v = access.findBool (interpolation))
-        display.setInterpolation (*v);
-    if (const auto v = access.findBool (curveSimplify))
-        display.setCurveSimplify (*v);
-    if (const auto v = access.findInt (frequencyScale))
-        display.setFrequencyScale (*v == 1 ? 1 : 0);
-
-    // Files written before the count was stored held the four preset lines.
-    const auto storedCount = access.findInt (refLineCount);
-    int count = reconstructedLineCount;
-
-    if (storedCount.has_value())
-    {
-        count = limit (*storedCount, 0, maxReferenceLines);
-        lines.setReferenceLineCount (count);
-    }
-    else if (access.contains (refLineKey (0, "Enabled")))
-    {
-        lines.setReferenceLineCount (count);
-    }
-
-    for (int i = 0; i < count; ++i)
-    {
-        if (const auto slope = access.findDouble (refLineKey (i, "Slope")))
-            lines.setReferenceLineSlope (i, (float) limit (*slope, -maxReferenceLineSlope, maxReferenceLineSlope));
-        else if (! storedCount.has_value() && i < reconstructedLineCount)
-            lines.setReferenceLineSlope (i, presetLineSlopes[i]);
-
-        if (const auto enabled = access.findBool (refLineKey (i, "Enabled")))
-            lines.setReferenceLineEnabled (i, *enabled);
-        if (const auto anchor = access.findDouble (refLineKey (i, "AnchorDb")))
-            lines.setReferenceLineAnchorDb (i, (float) *anchor);
-        if (const auto argb = access.findInt (refLineKey (i, "Colour")))
-            lines.setReferenceLineColour (i, juce::Colour ((juce::uint32) *argb));
-        if (const auto label = access.findText (refLineKey (i, "Label")))
-            lines.setReferenceLineLabel (i, *label);
-    }
 }
