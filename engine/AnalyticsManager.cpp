@@ -1,14 +1,9 @@
 #include "engine/AnalyticsManager.h"
 
-#include "engine/ProvisionalSettings.h"
+#include "engine/SettingsStore.h"
 
 namespace
 {
-constexpr auto consentKey = "analyticsConsent";
-constexpr auto clientIdKey = "analyticsClientId";
-constexpr auto measurementIdKey = "analyticsMeasurementId";
-constexpr auto apiSecretKey = "analyticsApiSecret";
-
 juce::String eventDocument (const juce::String& clientId, const AnalyticsEvent& event)
 {
     auto* params = new juce::DynamicObject();
@@ -61,7 +56,7 @@ AnalyticsManager::~AnalyticsManager()
 
 void AnalyticsManager::trackEvent (const AnalyticsEvent& event)
 {
-    if (! ovelin::settings::readBool (consentKey))
+    if (! loadAnalyticsConsent())
         return;
 
     {
@@ -73,14 +68,8 @@ void AnalyticsManager::trackEvent (const AnalyticsEvent& event)
 
 juce::String AnalyticsManager::getClientId()
 {
-    auto id = ovelin::settings::readText (clientIdKey);
-    if (id.isEmpty())
-    {
-        // juce::Uuid is a random RFC 4122 version-4 identifier; toString() gives 32 hex digits.
-        id = juce::Uuid().toString().toLowerCase();
-        ovelin::settings::writeTexts ({ { clientIdKey, id } });
-    }
-    return id;
+    // juce::Uuid is a random RFC 4122 version-4 identifier; toString() gives 32 hex digits.
+    return loadOrCreateAnalyticsClientId ([] { return juce::Uuid().toString().toLowerCase(); });
 }
 
 void AnalyticsManager::dropQueue()
@@ -110,7 +99,7 @@ void AnalyticsManager::run()
             if (shouldStop())
                 return;
             // Consent withdrawn while events waited: they and everything queued are dropped.
-            if (! ovelin::settings::readBool (consentKey))
+            if (! loadAnalyticsConsent())
             {
                 dropQueue();
                 break;
@@ -122,8 +111,12 @@ void AnalyticsManager::run()
 
 void AnalyticsManager::send (const AnalyticsEvent& event)
 {
-    const auto measurementId = ovelin::settings::readText (measurementIdKey);
-    const auto apiSecret = ovelin::settings::readText (apiSecretKey);
+    juce::String measurementId, apiSecret;
+    {
+        const auto settings = openSettings();
+        measurementId = settings.getText (SettingsKeys::analyticsMeasurementId).trim();
+        apiSecret = settings.getText (SettingsKeys::analyticsApiSecret).trim();
+    }
     if (measurementId.isEmpty() || apiSecret.isEmpty())
         return; // no keys configured: nothing leaves the machine
 

@@ -1,13 +1,11 @@
 #include "engine/UpdateChecker.h"
 
-#include "engine/ProvisionalSettings.h"
+#include "engine/SettingsStore.h"
 
 #include <limits>
 
 namespace
 {
-constexpr auto lastCheckDateKey = "lastUpdateCheckDate";
-constexpr auto latestVersionKey = "latestKnownVersion";
 constexpr auto feedPath = "/plugins/ovelin/version.json";
 
 // JUCE's JSON parser recurses once per nesting level; a hostile body of 64 KiB of "[" would
@@ -162,7 +160,7 @@ void UpdateChecker::checkIfDue()
     if (! runOnce.compare_exchange_strong (expected, 1))
         return;
 
-    if (ovelin::settings::readText (lastCheckDateKey) != todayDateString())
+    if (loadLastUpdateCheckDate() != todayDateString())
         startThread();
 }
 
@@ -185,7 +183,7 @@ bool UpdateChecker::isUpdateAvailableFromCache() const
 
 juce::String UpdateChecker::getLatestKnownVersion() const
 {
-    return ovelin::settings::readText (latestVersionKey);
+    return loadLatestKnownVersion();
 }
 
 juce::String UpdateChecker::fetchFeed()
@@ -235,7 +233,7 @@ void UpdateChecker::run()
     if (! isDottedVersion (version))
         return; // nothing stored: the next processor checks again
 
-    ovelin::settings::writeTexts ({ { lastCheckDateKey, todayDateString() }, { latestVersionKey, version } });
+    saveUpdateCheckResult (todayDateString(), version);
 
     {
         const juce::ScopedLock sl (resultLock);

@@ -1,6 +1,6 @@
 #include "engine/AnalyticsManager.h"
 
-#include "engine/ProvisionalSettings.h"
+#include "engine/SettingsStore.h"
 #include "support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -26,15 +26,17 @@ protected:
     {
         ASSERT_TRUE (server.isRunning());
         for (auto* key : { "analyticsConsent", "analyticsClientId", "analyticsMeasurementId", "analyticsApiSecret" })
-            ovelin::settings::removeKey (key);
+            openSettings().remove (key);
     }
 
-    static void setConsent (bool on) { ovelin::settings::writeBool ("analyticsConsent", on); }
+    static void setConsent (bool on) { saveAnalyticsConsent (on); }
     static void setKeys (const juce::String& id, const juce::String& secret)
     {
-        ovelin::settings::writeTexts ({ { "analyticsMeasurementId", id }, { "analyticsApiSecret", secret } });
+        auto settings = openSettings();
+        settings.setText (SettingsKeys::analyticsMeasurementId, id);
+        settings.setText (SettingsKeys::analyticsApiSecret, secret);
     }
-    static juce::String storedClientId() { return ovelin::settings::readText ("analyticsClientId"); }
+    static juce::String storedClientId() { return loadSettingText ("analyticsClientId"); }
 
     std::unique_ptr<AnalyticsManager> makeManager()
     {

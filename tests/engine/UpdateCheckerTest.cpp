@@ -1,6 +1,6 @@
 #include "engine/UpdateChecker.h"
 
-#include "engine/ProvisionalSettings.h"
+#include "engine/SettingsStore.h"
 #include "support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +37,12 @@ protected:
 
     static void forgetChecks()
     {
-        ovelin::settings::removeKey ("lastUpdateCheckDate");
-        ovelin::settings::removeKey ("latestKnownVersion");
+        openSettings().remove ("lastUpdateCheckDate");
+        openSettings().remove ("latestKnownVersion");
     }
 
-    static juce::String storedDate() { return ovelin::settings::readText ("lastUpdateCheckDate"); }
-    static juce::String storedVersion() { return ovelin::settings::readText ("latestKnownVersion"); }
+    static juce::String storedDate() { return loadSettingText ("lastUpdateCheckDate"); }
+    static juce::String storedVersion() { return loadSettingText ("latestKnownVersion"); }
 
     void serveFeed (const juce::String& body, int status = 200)
     {
@@ -160,7 +160,7 @@ TEST_F (UpdateCheckerTest, RunsAtMostOncePerDayAndOncePerChecker)
     serveFeed (R"({"version":"1.3.0"})");
 
     // A check made today: no request at all.
-    ovelin::settings::writeTexts ({ { "lastUpdateCheckDate", todayDateString() } });
+    saveSettingText ("lastUpdateCheckDate", todayDateString());
     {
         auto checker = makeChecker (server.getBaseUrl());
         checker->checkIfDue();
@@ -171,7 +171,7 @@ TEST_F (UpdateCheckerTest, RunsAtMostOncePerDayAndOncePerChecker)
     EXPECT_FALSE (delivery.has_value());
 
     // A check made on an earlier day: one request, however often the checker is asked.
-    ovelin::settings::writeTexts ({ { "lastUpdateCheckDate", "2001-01-01" } });
+    saveSettingText ("lastUpdateCheckDate", "2001-01-01");
     auto checker = makeChecker (server.getBaseUrl());
     checker->checkIfDue();
     checker->checkIfDue();
