@@ -1,4 +1,5 @@
 #include "engine/PluginState.h"
+#include "engine/SafeXmlReader.h"
 
 #include <cmath>
 #include <optional>
@@ -62,12 +63,9 @@ std::unique_ptr<juce::XmlElement> parseBlock (const void* data, int sizeInBytes)
 
     const auto text = juce::String::fromUTF8 (bytes + headerBytes, juce::jmin (declaredLength, sizeInBytes - headerBytes));
 
-    // The processor never writes a document type; one in a stored state could pull in
-    // entity definitions that expand without bound, so such a block is not taken.
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
-        return {};
-
-    return juce::parseXML (text);
+    // The processor never writes a document type; one in a stored state could declare
+    // entities that expand without bound, so the block is parsed under the safe rules.
+    return SafeXmlReader::parseText (text);
 }
 
 void sanitiseParameters (juce::ValueTree& parametersTree, const juce::AudioProcessorValueTreeState& parameters)

@@ -17,7 +17,8 @@ inline constexpr const char* legacyDisplayType = "DisplaySettings"; // older nam
 inline constexpr const char* presetNameProperty = "presetName";
 
 /** The XML inside a state block, or null when the block is too short, has another magic
-    number, a length of 0 or below, a document type declaration, or does not parse. A length
+    number, a length of 0 or below, a document type declaration, nesting deeper than any
+    state holds, or does not parse. A length
     field larger than the block is cut to the bytes present. */
 std::unique_ptr<juce::XmlElement> parseBlock (const void* data, int sizeInBytes);
 
