@@ -31,6 +31,10 @@ namespace SettingsKeys
 {
 inline constexpr const char* analyticsConsent = "analyticsConsent";
 inline constexpr const char* analyticsClientId = "analyticsClientId";
+// The analytics property's measurement identifier and API secret: no key is built into
+// the program; while either is empty no usage event is sent.
+inline constexpr const char* analyticsMeasurementId = "analyticsMeasurementId";
+inline constexpr const char* analyticsApiSecret = "analyticsApiSecret";
 inline constexpr const char* lastUpdateCheckDate = "lastUpdateCheckDate";
 inline constexpr const char* latestKnownVersion = "latestKnownVersion";
 inline constexpr const char* uiTheme = "uiTheme";
