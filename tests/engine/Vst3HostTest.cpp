@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 using namespace ovelin::test;
 
 namespace
@@ -87,6 +89,23 @@ TEST_F (Vst3Host, DescribesItselfAsTheOvelinEffect)
     EXPECT_EQ (description.manufacturerName, juce::String ("Kestrune"));
     EXPECT_FALSE (description.isInstrument);
     EXPECT_EQ (plugin->getName(), juce::String ("Ovelin"));
+}
+
+// A Linux VST3 module exports the factory and ModuleEntry / ModuleExit, which the host calls
+// around its use of the module.
+TEST (Vst3Module, ExportsTheLinuxEntryPoints)
+{
+    // The bundle holds the module in a folder named after the architecture (Contents/x86_64-linux).
+    const auto modules = juce::File (OVELIN_VST3_PATH).getChildFile ("Contents")
+                             .findChildFiles (juce::File::findFiles, true, "Ovelin.so");
+    ASSERT_EQ (modules.size(), 1);
+    const auto library = modules.getFirst();
+
+    void* handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_LAZY | RTLD_LOCAL);
+    ASSERT_NE (handle, nullptr) << dlerror();
+    for (const auto* symbol : { "GetPluginFactory", "ModuleEntry", "ModuleExit" })
+        EXPECT_NE (dlsym (handle, symbol), nullptr) << symbol;
+    dlclose (handle);
 }
 
 TEST_F (Vst3Host, ShowsExactlyTheTwelveParameters)
