@@ -53,7 +53,7 @@ void OvelinDSP::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     collectRetiredStrategy();
     delete pendingStrategy.exchange (nullptr);
-    currentStrategy = makeChannelModeStrategy (channelMode);
+    currentStrategy = makeChannelModeStrategy (channelMode.load());
     currentStrategy->prepare (spec);
 
     meter.prepare (spec.sampleRate); // also drops a pending reset request
@@ -169,7 +169,7 @@ void OvelinDSP::setChannelMode (int mode)
 {
     collectRetiredStrategy();
 
-    channelMode = mode;
+    channelMode.store (mode);
     auto next = makeChannelModeStrategy (mode);
     if (prepared.load())
         next->prepare (spec);

@@ -244,7 +244,7 @@ TEST (AuditionFilter, ProcessorRunsBothSlotsInSeries)
     for (const auto& c : cases)
     {
         OvelinAudioProcessor processor;
-        ovelin::test::prepareLikeAHost (processor, sampleRate, blockSize);
+        ASSERT_TRUE (ovelin::test::prepareProcessor (processor, sampleRate, blockSize));
         processor.setAuditionBandPass (c.bandPassOn, (float) c.bandPassFc, (float) c.bandPassQ);
         processor.setAuditionFilter (c.filterOn, (float) c.filterFc, (float) c.filterQ, c.notch);
 

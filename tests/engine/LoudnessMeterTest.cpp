@@ -538,8 +538,8 @@ TEST (LoudnessMeter, ProcessorMeasuresItsOutputAndForwardsTheReadouts)
 {
     using namespace ovelin::test;
     OvelinAudioProcessor processor;
-    setPlainParameter (processor, ParameterIds::gain, -10.0f);
-    prepareLikeAHost (processor, rate, processorBlock);
+    setPlain (processor, ParameterIds::gain, -10.0f);
+    ASSERT_TRUE (prepareProcessor (processor, rate, processorBlock));
 
     juce::AudioBuffer<float> buffer (2, processorBlock);
     long long index = 0;
@@ -567,7 +567,7 @@ TEST (LoudnessMeter, ProcessorMeasuresItsOutputAndForwardsTheReadouts)
     EXPECT_EQ (source.copyLufsHistory (history, 0), 0);
 
     // While bypassed the meter stands still.
-    setPlainParameter (processor, ParameterIds::bypass, 1.0f);
+    setPlain (processor, ParameterIds::bypass, 1.0f);
     runSineBlocks (processor, buffer, blocksPerSecond, 1000.0, 0.9f, index);
     EXPECT_NEAR (source.getMaxPeakDb(), -23.0, 0.001);
     EXPECT_EQ (source.copyLufsHistory (history, 100), 50);
@@ -579,7 +579,7 @@ TEST (LoudnessMeter, ProcessorServesResetRequestsAndTransportStarts)
     OvelinAudioProcessor processor;
     ScriptedPlayHead playHead;
     processor.setPlayHead (&playHead);
-    prepareLikeAHost (processor, rate, processorBlock);
+    ASSERT_TRUE (prepareProcessor (processor, rate, processorBlock));
 
     juce::AudioBuffer<float> buffer (2, processorBlock);
     long long index = 0;

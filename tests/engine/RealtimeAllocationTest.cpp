@@ -2,6 +2,7 @@
 #include "engine/ParameterLayout.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorDriving.h"
+#include "support/ProcessorFixtures.h"
 #include "support/RecordingSinks.h"
 #include "support/SignalBuilders.h"
 
@@ -49,11 +50,7 @@ TEST (RealtimeAllocation, CounterSeesOnlyMarkedThreads)
 TEST (RealtimeAllocation, AudioThreadNeitherAllocatesNorFrees)
 {
     OvelinAudioProcessor processor;
-    auto layout = processor.getBusesLayout();
-    layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
-    ASSERT_TRUE (processor.setBusesLayout (layout));
-    processor.setRateAndBufferSizeDetails (rate, blockSize);
-    processor.prepareToPlay (rate, blockSize);
+    ASSERT_TRUE (ovelin::test::prepareProcessor (processor, rate, blockSize, true));
 
     ovelin::test::RecordingSink sink;
     processor.addAudioSink (&sink);
@@ -113,9 +110,9 @@ TEST (RealtimeAllocation, MeterAuditionAndTestSignalAllocateNothing)
     ovelin::test::ScriptedPlayHead playHead;
     processor.setPlayHead (&playHead);
     processor.lufsResetOnPlay = true;
-    ovelin::test::setPlainParameter (processor, ParameterIds::testSignalLevelDb, -20.0f);
-    ovelin::test::setPlainParameter (processor, ParameterIds::testSignalEnable, 1.0f);
-    ovelin::test::prepareLikeAHost (processor, rate, blockSize);
+    ovelin::test::setPlain (processor, ParameterIds::testSignalLevelDb, -20.0f);
+    ovelin::test::setPlain (processor, ParameterIds::testSignalEnable, 1.0f);
+    ASSERT_TRUE (ovelin::test::prepareProcessor (processor, rate, blockSize));
 
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
@@ -143,8 +140,8 @@ TEST (RealtimeAllocation, MeterAuditionAndTestSignalAllocateNothing)
         processor.setAuditionFilter (step % 4 != 0, 60.0f + (float) ((step * 53) % 15000), 0.3f + (float) (step % 7), step % 2 == 0);
         if (step % 50 == 0)
             processor.requestLufsReset();
-        ovelin::test::setPlainParameter (processor, ParameterIds::testSignalType, (float) (step % 5));
-        ovelin::test::setPlainParameter (processor, ParameterIds::testSignalStereoMode, (float) ((step / 5) % 6));
+        ovelin::test::setPlain (processor, ParameterIds::testSignalType, (float) (step % 5));
+        ovelin::test::setPlain (processor, ParameterIds::testSignalStereoMode, (float) ((step / 5) % 6));
         std::this_thread::sleep_for (std::chrono::microseconds (200));
     }
 

@@ -408,13 +408,13 @@ TEST (TestSignalGenerator, ProcessorReplacesTheMainInputWhileOn)
     OvelinAudioProcessor processor;
     RecordingSink sink;
     processor.addAudioSink (&sink);
-    prepareLikeAHost (processor, rate, blockSize);
+    ASSERT_TRUE (prepareProcessor (processor, rate, blockSize));
 
-    setPlainParameter (processor, ParameterIds::testSignalType, (float) TestSignalGenerator::sine);
-    setPlainParameter (processor, ParameterIds::testSignalFreq, 1000.0f);
-    setPlainParameter (processor, ParameterIds::testSignalLevelDb, -20.0f);
-    setPlainParameter (processor, ParameterIds::testSignalStereoMode, (float) TestSignalGenerator::leftOnly);
-    setPlainParameter (processor, ParameterIds::testSignalEnable, 1.0f);
+    setPlain (processor, ParameterIds::testSignalType, (float) TestSignalGenerator::sine);
+    setPlain (processor, ParameterIds::testSignalFreq, 1000.0f);
+    setPlain (processor, ParameterIds::testSignalLevelDb, -20.0f);
+    setPlain (processor, ParameterIds::testSignalStereoMode, (float) TestSignalGenerator::leftOnly);
+    setPlain (processor, ParameterIds::testSignalEnable, 1.0f);
 
     // The values as the parameters hold them after their ranges snapped them.
     const auto frequency = processor.parameters.getRawParameterValue (ParameterIds::testSignalFreq)->load();
@@ -443,7 +443,7 @@ TEST (TestSignalGenerator, ProcessorReplacesTheMainInputWhileOn)
     runSineBlocks (processor, ignored, 400, 440.0, 0.9f, index);
     EXPECT_NEAR (processor.getShortTermLufs(), level - 3.01f, ebuTolerance);
 
-    setPlainParameter (processor, ParameterIds::testSignalEnable, 0.0f);
+    setPlain (processor, ParameterIds::testSignalEnable, 0.0f);
     runSineBlocks (processor, ignored, 1, 440.0, 0.9f, index);
     EXPECT_NEAR (sink.lastBlock.getMagnitude (1, 0, blockSize), 0.9f, 0.01f) << "off: the input passes again";
 

@@ -1,26 +1,10 @@
 #pragma once
 
 #include "engine/OvelinAudioProcessor.h"
-
-#include <gtest/gtest.h>
+#include "support/ProcessorFixtures.h"
 
 namespace ovelin::test
 {
-/** Sets a parameter to a plain (not normalised) value as a host would, listeners included. */
-inline void setPlainParameter (OvelinAudioProcessor& processor, const char* id, float plainValue)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
-
-/** Prepares the processor as a host does: rate and block size first, then prepareToPlay. */
-inline void prepareLikeAHost (OvelinAudioProcessor& processor, double sampleRate, int blockSize)
-{
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
-}
-
 /** A play head that reports whatever position the test puts into it. */
 class ScriptedPlayHead : public juce::AudioPlayHead
 {
