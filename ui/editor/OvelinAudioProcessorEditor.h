@@ -1,11 +1,14 @@
 #pragma once
 
+#include "engine/IDisplayStateSync.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class OvelinAudioProcessor;
 
 /** The plug-in window (stand-in until the editor shell is built). */
-class OvelinAudioProcessorEditor : public juce::AudioProcessorEditor
+class OvelinAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                   public IDisplayStateSync
 {
 public:
     explicit OvelinAudioProcessorEditor (OvelinAudioProcessor&);
@@ -13,6 +16,9 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+
+    // IDisplayStateSync: the stand-in window has no controls whose state it could copy.
+    void syncDisplayStateToProcessor() override {}
 
 private:
     OvelinAudioProcessor& processor;

@@ -1,3 +1,4 @@
+#include "support/AllocationCounter.h"
 #include "ui/spectrum/SpectrumAnalyzer.h"
 
 #include <gtest/gtest.h>
@@ -277,4 +278,26 @@ TEST_F (SpectrumAnalyzerAnalysis, CurvePathOfAFlatSpectrumSimplifiesToItsEnds)
     // Flat levels: within a column the first bin stays, so the curve ends within one
     // column (2 px at this width) of the last bin.
     EXPECT_NEAR (bounds.getRight(), view.getBinPositions().back(), 2.0);
+}
+
+TEST_F (SpectrumAnalyzerAnalysis, AudioThreadOperationsNeverAllocate)
+{
+    const auto block = live.next (512);
+    const auto ghostBlock = side.next (512);
+    ovelin::test::AllocationCounter::reset();
+    {
+        ovelin::test::AllocationCounter::ScopedAudioThread audioThread;
+
+        for (int i = 0; i < 100; ++i) // also through a full FIFO
+        {
+            view.pushBuffer (block);
+            view.pushGhostBuffer (ghostBlock);
+            view.setTransport (1.0, true, 4.0);
+        }
+
+        view.setSampleRate (44100.0);
+    }
+
+    EXPECT_EQ (ovelin::test::AllocationCounter::allocations(), 0);
+    EXPECT_EQ (ovelin::test::AllocationCounter::frees(), 0);
 }

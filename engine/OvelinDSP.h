@@ -1,0 +1,106 @@
+#pragma once
+
+#include "engine/IChannelModeStrategy.h"
+#include "engine/IDSPProcessor.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/** The plug-in's audio processing: input peak levels, gain, dry/wet, the band-audition
+    filter slots, the channel processing and the loudness meter, in place on each block.
+
+    Threads:
+    - prepare and reset: the host's preparation thread, never while process runs;
+    - process: the audio thread; it takes no lock, allocates and frees nothing;
+    - setChannelMode: the message thread only (it allocates and frees strategies);
+    - setGain, setDryWet, setBypass, the output enables and setTransientLength: any thread;
+      they store atomics that the audio thread reads at the start of its next block, and
+      only the audio thread moves the ramps towards them;
+    - the peak getters: any thread.
+
+    Channel-mode hand-over: the message thread makes the new strategy and publishes it in
+    `pendingStrategy`; the audio thread adopts it and parks the old one in `retiredStrategy`,
+    which only the message thread (or prepare and the destructor) deletes. The audio thread
+    adopts only while the retired slot is empty, so it never overwrites a strategy that has
+    not been collected; setChannelMode collects before and after publishing, so a pending
+    strategy never waits behind a full slot once the call has returned. */
+class OvelinDSP final : public IDSPProcessor
+{
+public:
+    OvelinDSP();
+    ~OvelinDSP() override;
+
+    // IPeakLevelSource (any thread)
+    float getMidPeakDb() const override { return midPeakDb.load (std::memory_order_relaxed); }
+    float getSidePeakDb() const override { return sidePeakDb.load (std::memory_order_relaxed); }
+
+    // IDSPProcessor
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void process (juce::AudioBuffer<float>& buffer) override;
+    void reset() override;
+    void setChannelMode (int mode) override;
+    void setGain (float gainDb) override;
+    void setDryWet (float wetProportion) override;
+    void setBypass (bool shouldBypass) override;
+    void setOutputPrimaryEnabled (bool enabled) override;
+    void setOutputSecondaryEnabled (bool enabled) override;
+    void setTransientLength (float milliseconds) override;
+
+    /** The mode exactly as last given to setChannelMode, even outside 0..3 (message thread). */
+    int getChannelMode() const noexcept { return channelMode; }
+
+    bool isPrepared() const noexcept { return prepared.load(); }
+    bool isBypassed() const noexcept { return bypassed.load(); }
+
+    /** The current fast-envelope coefficient of the tonal/transient split. */
+    float getTransientCoefficient() const noexcept { return transientCoefficient.load(); }
+
+private:
+    /** One stretch of at most the prepared block size and channel count. */
+    void processChunk (juce::dsp::AudioBlock<float> block);
+    void measureInputPeaks (const juce::AudioBuffer<float>& buffer);
+    void applyGain (juce::dsp::AudioBlock<float> block);
+    void adoptPendingStrategy() noexcept;
+    void collectRetiredStrategy() noexcept;
+
+    // Ramp lengths: output-component fades of the tonal/transient split, and gain changes.
+    static constexpr double outputRampSeconds = 0.01;
+    static constexpr double gainRampSeconds = 0.05;
+    // Levels at or below this are silence (and the floor of the peak readouts).
+    static constexpr float silenceDb = -100.0f;
+
+    juce::dsp::ProcessSpec spec { 0.0, 0, 0 };
+    std::atomic<bool> prepared { false };
+    std::atomic<bool> bypassed { false };
+    std::atomic<bool> primaryEnabled { true };
+    std::atomic<bool> secondaryEnabled { true };
+    int channelMode = 0;
+
+    std::unique_ptr<IChannelModeStrategy> currentStrategy;
+    std::atomic<IChannelModeStrategy*> pendingStrategy { nullptr };
+    std::atomic<IChannelModeStrategy*> retiredStrategy { nullptr };
+
+    juce::SmoothedValue<float> primaryGain, secondaryGain;
+    float fastEnvelope = 0.0f;
+    float slowEnvelope = 0.0f;
+    std::atomic<float> transientCoefficient { 0.02f }; // about 1 ms at 48 kHz
+    const float slowCoefficient = 0.0003f;             // about 69 ms at 48 kHz
+
+    juce::dsp::DryWetMixer<float> dryWetMixer;
+    std::atomic<float> wetProportion { 1.0f };
+    float mixerWetProportion = 1.0f; // what the mixer was last given (audio and preparation thread)
+
+    juce::SmoothedValue<float> gainRamp;          // moved only by the audio thread and prepare
+    std::atomic<float> targetGain { 1.0f };       // linear; written by setGain on any thread
+    std::vector<float> gainScratch;               // one ramp value per sample of a chunk
+
+    // Band-audition filter slots: the plot's band-pass first, then the band strip's band-pass or notch.
+
+    std::atomic<float> midPeakDb { silenceDb };
+    std::atomic<float> sidePeakDb { silenceDb };
+
+    // Loudness meter: measures the block after every processing step.
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvelinDSP)
+};

@@ -1,0 +1,115 @@
+#include "engine/PluginState.h"
+#include "engine/SafeXmlReader.h"
+
+#include <cmath>
+#include <optional>
+
+namespace PluginState
+{
+namespace
+{
+// The framework's binary XML header: magic number, then the text length, both 32-bit little-endian.
+constexpr juce::uint32 binaryXmlMagic = 0x21324356;
+constexpr int headerBytes = 8;
+
+/** The number a stored value holds, or nothing when it is not a finite number. */
+std::optional<double> finiteNumber (const juce::var& value)
+{
+    if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
+    {
+        const double number = value;
+        return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
+    }
+
+    // Values read back from XML are text.
+    const auto text = value.toString().trim();
+    if (text.isEmpty() || ! text.containsOnly ("0123456789+-.eE"))
+        return std::nullopt;
+
+    const double number = text.getDoubleValue();
+    return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
+}
+
+struct DisplayRange
+{
+    const char* property;
+    double minimum;
+    double maximum;
+};
+
+// The ranges in which the editor uses each display property; booleans are 0..1.
+constexpr DisplayRange displayRanges[] = {
+    { "channelMode", 0, 3 },      { "viewMode", 0, 2 },        { "vScale", 0, 4 },
+    { "timeDivision", 0, 7 },     { "spectralColoring", 0, 1 }, { "primaryVisible", 0, 1 },
+    { "secondaryVisible", 0, 1 }, { "ghostVisible", 0, 1 },     { "wtfFftIndex", 0, 2 },
+    { "wtfScrollSpeed", 0, 3 },   { "wtfReassign", 0, 1 },      { "wtfColorScheme", 0, 3 },
+    { "fftOrder", 8, 14 },        { "overlapFactor", 2, 16 },   { "curveDecay", 0, 1 },
+    { "slope", -9, 9 },           { "smoothing", 0, 3 },
+};
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseBlock (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= headerBytes)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != binaryXmlMagic)
+        return {};
+
+    const auto declaredLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (declaredLength <= 0)
+        return {};
+
+    const auto text = juce::String::fromUTF8 (bytes + headerBytes, juce::jmin (declaredLength, sizeInBytes - headerBytes));
+
+    // The processor never writes a document type; one in a stored state could declare
+    // entities that expand without bound, so the block is parsed under the safe rules.
+    return SafeXmlReader::parseText (text);
+}
+
+void sanitiseParameters (juce::ValueTree& parametersTree, const juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier idProperty ("id");
+    static const juce::Identifier valueProperty ("value");
+
+    for (auto child : parametersTree)
+    {
+        auto* parameter = parameters.getParameter (child.getProperty (idProperty).toString());
+        if (parameter == nullptr || ! child.hasProperty (valueProperty))
+            continue;
+
+        const auto number = finiteNumber (child.getProperty (valueProperty));
+        if (! number)
+        {
+            child.removeProperty (valueProperty, nullptr);
+            continue;
+        }
+
+        const auto range = parameter->getNormalisableRange();
+        const auto clamped = juce::jlimit ((double) range.start, (double) range.end, *number);
+        if (clamped != *number)
+            child.setProperty (valueProperty, clamped, nullptr);
+    }
+}
+
+void sanitiseDisplayState (juce::ValueTree& displayTree)
+{
+    for (const auto& range : displayRanges)
+    {
+        if (! displayTree.hasProperty (range.property))
+            continue;
+
+        const auto number = finiteNumber (displayTree.getProperty (range.property));
+        if (! number)
+        {
+            displayTree.removeProperty (range.property, nullptr);
+            continue;
+        }
+
+        const auto clamped = juce::jlimit (range.minimum, range.maximum, *number);
+        if (clamped != *number)
+            displayTree.setProperty (range.property, clamped, nullptr);
+    }
+}
+} // namespace PluginState

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Where Ovelin keeps and looks for its files on this platform.
+
+    Every function may be called from any thread; none creates a folder (callers
+    create what they write into). On Linux the per-user configuration lives below
+    $XDG_CONFIG_HOME (when set to an absolute path) or ~/.config, never in a visible
+    folder of the home directory. */
+namespace Folders
+{
+/** The user's home folder ($HOME, else the password database's entry). */
+juce::File getHomeFolder();
+
+/** The per-user configuration root: $XDG_CONFIG_HOME or ~/.config. */
+juce::File getUserConfigFolder();
+
+/** Ovelin's own configuration folder: <config root>/Kestrune/Ovelin. */
+juce::File getOvelinConfigFolder();
+
+/** The settings file shared by both deliverables and every instance:
+    <config root>/Kestrune/Ovelin/Ovelin.settings. */
+juce::File getSettingsFile();
+
+/** The folder of the user's presets: <config root>/Kestrune/Ovelin/Presets. */
+juce::File getPresetFolder();
+
+/** The user's Documents folder when it exists, else the home folder
+    (the start folder of file dialogs). */
+juce::File getDocumentsFolder();
+
+/** The folder below which snapshots are saved: the user's Pictures folder when it
+    exists, else the Desktop, else the home folder. */
+juce::File getSnapshotBaseFolder();
+} // namespace Folders

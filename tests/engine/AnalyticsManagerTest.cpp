@@ -1,0 +1,234 @@
+#include "engine/AnalyticsManager.h"
+
+#include "engine/SettingsStore.h"
+#include "support/LocalHttpServer.h"
+
+#include <gtest/gtest.h>
+
+using ovelin::test::LocalHttpServer;
+using ovelin::test::RecordedRequest;
+
+namespace
+{
+constexpr auto collectPath = "/mp/collect";
+// Test keys of the documented forms; any value works against the local server.
+constexpr auto testMeasurementId = "G-TEST123456";
+constexpr auto testApiSecret = "AbCdEfGhIjKlMnOpQrStUv";
+// Generous: python and curl on a loaded two-core machine; a passing run takes milliseconds.
+constexpr int networkTimeoutMs = 10000;
+
+using Params = std::vector<std::pair<juce::String, juce::String>>;
+
+class AnalyticsManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (server.isRunning());
+        for (auto* key : { "analyticsConsent", "analyticsClientId", "analyticsMeasurementId", "analyticsApiSecret" })
+            openSettings().remove (key);
+    }
+
+    static void setConsent (bool on) { saveAnalyticsConsent (on); }
+    static void setKeys (const juce::String& id, const juce::String& secret)
+    {
+        auto settings = openSettings();
+        settings.setText (SettingsKeys::analyticsMeasurementId, id);
+        settings.setText (SettingsKeys::analyticsApiSecret, secret);
+    }
+    static juce::String storedClientId() { return loadSettingText ("analyticsClientId"); }
+
+    std::unique_ptr<AnalyticsManager> makeManager()
+    {
+        return std::make_unique<AnalyticsManager> (juce::AudioProcessor::wrapperType_VST3, server.getBaseUrl() + collectPath);
+    }
+
+    /** Checks one recorded request against the document the collection service expects and
+        returns its client identifier. */
+    static juce::String expectEvent (const RecordedRequest& r, const juce::String& name, const Params& params)
+    {
+        SCOPED_TRACE (name);
+        EXPECT_EQ (r.method, "POST");
+        EXPECT_EQ (r.path, collectPath);
+        EXPECT_TRUE (r.query.startsWith ("measurement_id=")); // then api_secret
+        EXPECT_EQ (r.queryValue ("measurement_id"), testMeasurementId);
+        EXPECT_EQ (r.queryValue ("api_secret"), testApiSecret);
+        EXPECT_EQ (r.headers.getValue ("Content-Type", {}), "application/json");
+        EXPECT_FALSE (r.body.contains (testApiSecret));
+
+        // Nothing before or after the document.
+        EXPECT_TRUE (r.body.startsWith ("{") && r.body.endsWith ("}")) << r.body;
+        const auto document = juce::JSON::parse (r.body);
+        EXPECT_TRUE (document.isObject()) << r.body;
+
+        auto* root = document.getDynamicObject();
+        if (root == nullptr)
+            return {};
+        const auto& members = root->getProperties();
+        EXPECT_EQ (members.size(), 2);
+        EXPECT_EQ (members.getName (0).toString(), "client_id");
+        EXPECT_EQ (members.getName (1).toString(), "events");
+
+        const auto* events = document["events"].getArray();
+        EXPECT_TRUE (events != nullptr && events->size() == 1);
+        if (events == nullptr || events->isEmpty())
+            return {};
+        const auto& event = events->getReference (0);
+        EXPECT_EQ (event["name"].toString(), name);
+
+        auto* sentParams = event["params"].getDynamicObject();
+        EXPECT_NE (sentParams, nullptr); // an object, empty when the event has no parameters
+        if (sentParams == nullptr)
+            return {};
+        const auto& sent = sentParams->getProperties();
+        EXPECT_EQ (sent.size(), (int) params.size());
+        for (int i = 0; i < juce::jmin (sent.size(), (int) params.size()); ++i)
+        {
+            EXPECT_EQ (sent.getName (i).toString(), params[(size_t) i].first);
+            EXPECT_TRUE (sent.getValueAt (i).isString());
+            EXPECT_EQ (sent.getValueAt (i).toString(), params[(size_t) i].second);
+        }
+        return document["client_id"].toString();
+    }
+
+    static bool isClientId (const juce::String& id)
+    {
+        return id.length() == 32 && id.containsOnly ("0123456789abcdef");
+    }
+
+    LocalHttpServer server;
+};
+} // namespace
+
+TEST_F (AnalyticsManagerTest, SendsOnePostPerEventInOrderUnderOneClientId)
+{
+    setConsent (true);
+    setKeys (testMeasurementId, testApiSecret);
+    // Answers held back, so that later events queue up behind the request in flight.
+    server.setAnswerDelay (150);
+
+    auto manager = makeManager();
+    EXPECT_EQ (manager->getThreadName(), "AnalyticsManager");
+    manager->trackEvent (AnalyticsEvent ("editor_opened"));
+    manager->trackEvent (AnalyticsEvent ("preset_loaded").with ("name", "Mix \"bus\" / ü"));
+    manager->trackEvent (AnalyticsEvent ("channel_mode_changed").with ("mode", "Left/Right"));
+    manager->trackEvent (AnalyticsEvent ("custom").with ("b", "1").with ("a", "2").with ("B", "3"));
+
+    ASSERT_TRUE (server.waitForRequests (5, networkTimeoutMs));
+    const auto requests = server.getRequests();
+    ASSERT_EQ (requests.size(), 5u);
+
+    const juce::StringArray ids {
+        expectEvent (requests[0], "plugin_loaded", { { "version", "1.2.3" }, { "os", "Unknown OS" }, { "format", "VST3" } }),
+        expectEvent (requests[1], "editor_opened", {}),
+        expectEvent (requests[2], "preset_loaded", { { "name", "Mix \"bus\" / ü" } }),
+        expectEvent (requests[3], "channel_mode_changed", { { "mode", "Left/Right" } }),
+        // Setting a parameter again (in any case) keeps its place and takes the new value.
+        expectEvent (requests[4], "custom", { { "b", "3" }, { "a", "2" } }),
+    };
+
+    EXPECT_TRUE (isClientId (ids[0])) << ids[0];
+    for (const auto& id : ids)
+        EXPECT_EQ (id, ids[0]);
+    EXPECT_EQ (storedClientId(), ids[0]);
+
+    // A later instance (or program start) sends the same identifier.
+    manager.reset();
+    server.setAnswerDelay (0);
+    auto later = makeManager();
+    ASSERT_TRUE (server.waitForRequests (6, networkTimeoutMs));
+    EXPECT_EQ (expectEvent (server.getRequests()[5], "plugin_loaded",
+                            { { "version", "1.2.3" }, { "os", "Unknown OS" }, { "format", "VST3" } }),
+               ids[0]);
+}
+
+TEST_F (AnalyticsManagerTest, WithoutConsentNothingIsQueuedOrCreated)
+{
+    setKeys (testMeasurementId, testApiSecret);
+    auto manager = makeManager(); // "plugin_loaded" without consent
+    manager->trackEvent (AnalyticsEvent ("editor_opened"));
+    EXPECT_EQ (storedClientId(), "");
+
+    // Events are sent in order, so once a later event arrives nothing earlier is still to come.
+    setConsent (true);
+    manager->trackEvent (AnalyticsEvent ("marker"));
+    ASSERT_TRUE (server.waitForRequests (1, networkTimeoutMs));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    const auto requests = server.getRequests();
+    ASSERT_EQ (requests.size(), 1u);
+    expectEvent (requests[0], "marker", {});
+}
+
+TEST_F (AnalyticsManagerTest, WithoutBothKeysNothingIsSent)
+{
+    setConsent (true);
+    const std::pair<const char*, const char*> keySets[] = { { "", "" }, { testMeasurementId, "" }, { "", testApiSecret } };
+    for (const auto& [id, secret] : keySets)
+    {
+        SCOPED_TRACE (juce::String (id) + "/" + secret);
+        setKeys (id, secret);
+        auto manager = makeManager();
+        manager->trackEvent (AnalyticsEvent ("editor_opened"));
+        // No positive signal exists for "nothing sent"; give the worker ample time to do wrong.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    }
+    EXPECT_TRUE (server.getRequests().empty());
+    EXPECT_EQ (storedClientId(), "");
+}
+
+TEST_F (AnalyticsManagerTest, WithdrawnConsentDropsQueuedEvents)
+{
+    setConsent (true);
+    setKeys (testMeasurementId, testApiSecret);
+    server.setAnswerDelay (500);
+
+    auto manager = makeManager();
+    ASSERT_TRUE (server.waitForRequests (1, networkTimeoutMs)); // "plugin_loaded" in flight
+    manager->trackEvent (AnalyticsEvent ("editor_opened"));
+    manager->trackEvent (AnalyticsEvent ("view_mode_changed").with ("mode", "Waterfall"));
+    setConsent (false);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+    ASSERT_EQ (server.getRequests().size(), 1u);
+    expectEvent (server.getRequests()[0], "plugin_loaded",
+                 { { "version", "1.2.3" }, { "os", "Unknown OS" }, { "format", "VST3" } });
+}
+
+TEST_F (AnalyticsManagerTest, DestroyingDuringAHangingRequestReturnsPromptlyAndDropsTheQueue)
+{
+    setConsent (true);
+    setKeys (testMeasurementId, testApiSecret);
+    server.setHang (true);
+
+    auto manager = makeManager();
+    ASSERT_TRUE (server.waitForRequests (1, networkTimeoutMs)); // "plugin_loaded" in flight
+    for (int i = 0; i < 3; ++i)
+        manager->trackEvent (AnalyticsEvent ("editor_opened"));
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    manager.reset();
+    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - start;
+
+    // The destructor gives the worker 2000 ms before it gives up on it; only a cancelled
+    // request ends it well before that (within one of curl's waits, under a second).
+    EXPECT_LT (elapsedMs, 1500.0);
+    server.setHang (false);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (server.getRequests().size(), 1u);
+}
+
+TEST (AnalyticsNames, FormatsAndOperatingSystems)
+{
+    using P = juce::AudioProcessor;
+    const std::pair<P::WrapperType, const char*> formats[] = {
+        { P::wrapperType_VST3, "VST3" },           { P::wrapperType_AudioUnit, "AU" },
+        { P::wrapperType_AAX, "AAX" },             { P::wrapperType_Standalone, "Standalone" },
+        { P::wrapperType_Undefined, "Unknown" },   { P::wrapperType_VST, "Unknown" },
+        { P::wrapperType_LV2, "Unknown" },
+    };
+    for (const auto& [type, name] : formats)
+        EXPECT_EQ (AnalyticsManager::formatName (type), name);
+
+    // This build runs on Linux, which the reported names do not cover.
+    EXPECT_EQ (AnalyticsManager::operatingSystemName(), "Unknown OS");
+}

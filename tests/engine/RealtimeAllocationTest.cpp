@@ -1,0 +1,103 @@
+#include "engine/OvelinAudioProcessor.h"
+#include "engine/ParameterLayout.h"
+#include "support/AllocationCounter.h"
+#include "support/RecordingSinks.h"
+#include "support/SignalBuilders.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
+using ovelin::test::AllocationCounter;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+// Through a volatile pointer, so the compiler cannot elide the allocation.
+int* volatile escaped = nullptr;
+} // namespace
+
+// The fixture itself must count: an allocation on a marked thread shows, elsewhere not.
+TEST (RealtimeAllocation, CounterSeesOnlyMarkedThreads)
+{
+    AllocationCounter::reset();
+    escaped = new int (1);
+    delete escaped;
+    EXPECT_EQ (AllocationCounter::allocations(), 0);
+
+    std::thread audio ([] {
+        const AllocationCounter::ScopedAudioThread marked;
+        escaped = new int (2);
+        delete escaped;
+        std::vector<float> grows;
+        grows.resize (100);
+    });
+    audio.join();
+    EXPECT_EQ (AllocationCounter::allocations(), 2);
+    EXPECT_EQ (AllocationCounter::frees(), 2);
+}
+
+// While the audio thread runs blocks (with a sidechain, sinks registered, reference mode
+// toggling), another thread changes every parameter and the message thread switches the
+// channel mode: the audio thread allocates and frees nothing.
+TEST (RealtimeAllocation, AudioThreadNeitherAllocatesNorFrees)
+{
+    OvelinAudioProcessor processor;
+    auto layout = processor.getBusesLayout();
+    layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (processor.setBusesLayout (layout));
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+
+    ovelin::test::RecordingSink sink;
+    processor.addAudioSink (&sink);
+    processor.sinks.addGhostSink (&sink);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    AllocationCounter::reset();
+
+    std::thread audio ([&] {
+        auto buffer = ovelin::test::makeSines (4, blockSize, 440.0, rate, 0.5f);
+        juce::MidiBuffer midi;
+        const AllocationCounter::ScopedAudioThread marked;
+        while (running.load())
+        {
+            processor.referenceOverlay = (blocks.load() / 16) % 2 == 0;
+            processor.processBlock (buffer, midi);
+            blocks.fetch_add (1);
+        }
+    });
+
+    std::thread automation ([&] {
+        std::mt19937 random (7);
+        std::uniform_real_distribution<float> normalised (0.0f, 1.0f);
+        auto parameters = processor.getParameters();
+        while (running.load())
+            for (auto* parameter : parameters)
+                parameter->setValueNotifyingHost (normalised (random));
+    });
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
+    for (int mode = 0; std::chrono::steady_clock::now() < end; ++mode)
+    {
+        processor.setChannelMode (mode % 5);
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+
+    running = false;
+    audio.join();
+    automation.join();
+    processor.sinks.removeGhostSink (&sink);
+    processor.removeAudioSink (&sink);
+
+    EXPECT_GT (blocks.load(), 100);
+    EXPECT_GT (sink.blocks.load(), 0);
+    EXPECT_EQ (AllocationCounter::allocations(), 0);
+    EXPECT_EQ (AllocationCounter::frees(), 0);
+}
