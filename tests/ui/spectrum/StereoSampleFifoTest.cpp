@@ -189,9 +189,7 @@ TEST_P (FifoTwoThreads, CountingSignalArrivesIntact)
         for (int b = 0; b < totalBlocks; ++b)
         {
             stored[(size_t) b] = fifo.push (blocks[(size_t) b]);
-
-            if (b % 8 == 0)
-                std::this_thread::yield();
+            std::this_thread::yield();
         }
 
         producerDone = true;
@@ -218,11 +216,11 @@ TEST_P (FifoTwoThreads, CountingSignalArrivesIntact)
         }
     };
 
-    while (! producerDone)
+    for (int round = 0; ! producerDone; ++round)
     {
         drainOnce();
 
-        if (changeCapacity && rng() % 16 == 0)
+        if (changeCapacity && round % 16 == 0)
         {
             fifo.setCapacity (2 + (int) (rng() % (capacity - 1)));
             ++capacityChanges;
@@ -271,7 +269,14 @@ TEST_P (FifoTwoThreads, CountingSignalArrivesIntact)
     }
 
     EXPECT_TRUE (subsequence) << "a received sample was duplicated, reordered or never stored";
-    EXPECT_GT (received.size(), storedSamples.size() / 4) << "the FIFO kept working between changes";
+
+    // After all those changes the FIFO still carries a block intact (this thread is the
+    // only producer now: the other one has been joined).
+    fifo.setCapacity (capacity);
+    EXPECT_EQ (fifo.push (countingBlock (16'000'000, 1000)), 1000);
+    received.clear();
+    drainOnce();
+    EXPECT_EQ (received, range (16'000'000, 1000));
 }
 
 INSTANTIATE_TEST_SUITE_P (StereoSampleFifo, FifoTwoThreads, ::testing::Values (false, true),
