@@ -1,6 +1,7 @@
 // Main of every test executable: a fresh temporary HOME, then JUCE's GUI
 // initialisation on this (the message) thread, then GoogleTest.
 #include "support/TempHome.h"
+#include "support/X11Atoms.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,6 +9,7 @@
 int main (int argc, char** argv)
 {
     ovelin::test::installTempHome();
+    ovelin::test::internWindowManagerAtoms(); // before JUCE opens the display
     ::testing::InitGoogleTest (&argc, argv);
 
     int result = 0;
