@@ -67,6 +67,10 @@ public:
         auditionFilter.setRequest (enabled, frequency, q, notch);
     }
 
+    /** The two audition slots, to read their current requests (any thread). */
+    const AuditionFilter& getAuditionBandPass() const noexcept { return auditionBandPass; }
+    const AuditionFilter& getAuditionFilter() const noexcept { return auditionFilter; }
+
     /** The loudness meter: readouts and reset request from any thread (see LoudnessMeter). */
     LoudnessMeter& getMeter() noexcept { return meter; }
     const LoudnessMeter& getMeter() const noexcept { return meter; }

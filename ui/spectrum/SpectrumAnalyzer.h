@@ -1,12 +1,15 @@
 #pragma once
 
 #include "engine/SinkRegistry.h"
+#include "ui/look/HintManager.h"
 #include "ui/spectrum/AudioVisualizerBase.h"
 #include "ui/spectrum/FrequencyAxis.h"
 #include "ui/spectrum/SpectrumAnalysisEngine.h"
 #include "ui/spectrum/StereoSampleFifo.h"
+#include "ui/spectrum/TargetCurve.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 /** The spectrum view: turns the main input and the sidechain ("ghost") into level curves
@@ -116,6 +119,66 @@ public:
 
     void resized() override;
 
+    //==============================================================================
+    // Mouse audition, cursor readout and overlays (SpectrumAnalyzerMouse.cpp,
+    // SpectrumAnalyzerOverlays.cpp), target curves (SpectrumAnalyzerTargetCurve.cpp).
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    /** Ctrl+wheel over the plot zooms the level range; anything else goes to the parent. */
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    /** Ends a band-strip audition, also a kept one; nothing when none runs. */
+    void stopBandAudition();
+
+    /** The editor's hint service (hover hints and short messages); null for none. */
+    void setHintManager (HintManager* manager);
+
+    /** Shows the band strip above the plot, which is then also clickable. */
+    void setBandHints (bool on);
+    bool isBandHints() const noexcept { return bandHints; }
+    /** Shows the piano keyboard under the plot (and the cursor's key on it). */
+    void setPianoKeyboard (bool on);
+    bool isPianoKeyboard() const noexcept { return pianoKeyboard; }
+
+    // Set by the editor; each is called only when set.
+    /** The plot audition (band-pass): on with the frequency and Q under the mouse, off with (false, 1000, 0.5). */
+    std::function<void (bool active, float frequency, float q)> onAudition;
+    /** The band-strip audition: on with the band's centre and Q, off with (false, 1000, 1, false). */
+    std::function<void (bool active, float centre, float q, bool reject)> onBandAudition;
+    /** After Ctrl+wheel changed the level range. */
+    std::function<void()> onDbRangeChanged;
+
+    /** Saves the held curves as a target-curve file; nothing while the peak hold is off or empty. */
+    void saveTargetCurve();
+    /** Lets the user pick a file and loads it; onResult (may be empty) gets whether a curve was loaded. */
+    void loadTargetCurve (std::function<void (bool loaded)> onResult);
+    void clearTargetCurve();
+    bool hasTargetCurve() const noexcept { return targetCurve.loaded; }
+    void setTargetVisible (bool visible);
+    bool isTargetVisible() const noexcept { return targetVisible; }
+
+    /** The steps behind the dialogs. The text of the current held curves; writing it to the
+        chosen file (a failure is shown on the hint bar); reading a file into the target curve
+        (a refusal is shown on the hint bar and leaves no target curve). */
+    juce::String makeTargetCurveText() const;
+    juce::Result saveTargetCurveText (const juce::File& chosen, const juce::String& text);
+    bool loadTargetCurveFile (const juce::File& file);
+
+    // What the overlays draw (message thread; for tests).
+    const TargetCurve& getTargetCurve() const noexcept { return targetCurve; }
+    bool isCursorVisible() const noexcept { return cursorVisible; }
+    float getCursorFrequency() const noexcept { return cursorFrequency; }
+    float getCursorLevelDb() const noexcept { return cursorLevelDb; }
+    int getHoverBand() const noexcept { return hoverBand; }
+    int getActiveBand() const noexcept { return activeBand; }
+    bool isAuditionActive() const noexcept { return auditionActive; }
+    const juce::Path& getAuditionMarker() const noexcept { return auditionMarker; }
+    const juce::String& getAuditionLabel() const noexcept { return auditionLabel; }
+
 protected:
     void render (juce::Graphics& g) override;
     void processNewAudio (int numNewSamples) override;
@@ -199,6 +262,64 @@ private:
     float curveDecay = 0.95f;
     float slopeDb = 0.0f;
     int channelMode = 0;
+
+    //==============================================================================
+    // Mouse, overlays and target curves.
+    static constexpr int hoverZoneNone = 0, hoverZoneBandStrip = 1, hoverZonePlot = 2;
+
+    bool isInPlot (juce::Point<float> p) const noexcept;
+    bool isInBandStrip (const juce::MouseEvent& e) const noexcept;
+    int bandUnder (float x) const noexcept;
+    void repaintBandStrip();
+    void startBandAudition (int band);
+    /** Runs the plot audition at this frequency and Q: label, marker, callback, repaint. */
+    void auditPlot (float frequency, float q);
+    void updateAuditionLabel();
+    void buildAuditionMarker (float plotWidth, float plotHeight, const FrequencyAxis& plotAxis);
+    void showMessage (const juce::String& text);
+
+    /** The overlays, drawn by render after the cached layers: audition marker, band
+        highlights, cursor readout, piano-key highlight. */
+    void drawOverlays (juce::Graphics& g);
+    void drawAuditionMarker (juce::Graphics& g);
+    void drawBandHighlights (juce::Graphics& g);
+    void drawCursorReadout (juce::Graphics& g);
+    void drawCursorDot (juce::Graphics& g, float y, juce::Colour colour);
+    static void drawPianoKeyHighlight (juce::Graphics& g, juce::Rectangle<float> strip, const FrequencyAxis& keyAxis,
+                                       float frequency, juce::Colour colour);
+    /** The target-curve layer: the loaded curve's dashed lines at plot size. */
+    void drawTargetLayer (juce::Graphics& g);
+
+    bool bandHints = true;
+    bool pianoKeyboard = false;
+    bool showTooltip = true;
+
+    bool cursorVisible = false;
+    float cursorX = 0.0f, cursorY = 0.0f; // component pixels
+    float cursorFrequency = 1000.0f;      // Hz
+    float cursorLevelDb = 0.0f;
+    int hoverZone = hoverZoneNone;
+    int hoverBand = -1;
+    HintManager* hintManager = nullptr;
+    HintManager::Handle hoverHint;
+    HintManager::Handle messageHint;
+    int messageCount = 0; // tells a message's timeout whether a newer message replaced it
+
+    int activeBand = -1;
+    float activeBandLow = 0.0f, activeBandHigh = 0.0f; // Hz
+    bool activeBandKeep = false;
+    bool activeBandReject = false;
+
+    bool auditionActive = false;
+    float auditionFrequency = 1000.0f; // Hz
+    float auditionQ = 1.0f;
+    juce::Path auditionMarker; // the filter response, plot coordinates
+    juce::String auditionLabel;
+    int auditionLabelWidth = 0; // px
+
+    TargetCurve targetCurve;
+    bool targetVisible = false;
+    std::unique_ptr<juce::FileChooser> fileChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzer)
 };

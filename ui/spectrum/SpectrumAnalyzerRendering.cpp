@@ -52,6 +52,9 @@ void SpectrumAnalyzer::render (juce::Graphics& g)
         g.strokePath (primaryPath, juce::PathStrokeType (1.0f), origin);
     }
 
+    drawTargetLayer (g);
     g.restoreState();
     curveLayerDirty = false;
+
+    drawOverlays (g);
 }
