@@ -6,7 +6,7 @@
 
 #include "ui/look/Fonts.h"
 #include "ui/spectrum/CursorReadout.h"
-#include "ui/spectrum/FrequencyBand.h"
+#include "ui/spectrum/SpectrumAxes.h"
 
 #include <cmath>
 
@@ -156,17 +156,17 @@ void SpectrumAnalyzer::mouseExit (const juce::MouseEvent&)
 
 void SpectrumAnalyzer::startBandAudition (int band)
 {
-    const auto& entry = frequencyBands[(size_t) band];
+    const auto& entry = FrequencyBand::table()[(size_t) band];
     activeBand = band;
-    activeBandLow = entry.low;
-    activeBandHigh = entry.high;
+    activeBandLow = entry.lowHz;
+    activeBandHigh = entry.highHz;
     rebuildBackground();
     repaint();
 
-    const float centre = 0.5f * (entry.low + entry.high);
+    const float centre = 0.5f * (entry.lowHz + entry.highHz);
 
     if (onBandAudition)
-        onBandAudition (true, centre, centre / (entry.high - entry.low), activeBandReject);
+        onBandAudition (true, centre, centre / (entry.highHz - entry.lowHz), activeBandReject);
 }
 
 void SpectrumAnalyzer::mouseDown (const juce::MouseEvent& e)
@@ -353,23 +353,4 @@ void SpectrumAnalyzer::setHintManager (HintManager* manager)
     messageHint.release();
     hintManager = manager;
     hoverZone = hoverZoneNone;
-}
-
-void SpectrumAnalyzer::setBandHints (bool on)
-{
-    bandHints = on;
-    rebuildBackground();
-    repaint();
-}
-
-void SpectrumAnalyzer::setPianoKeyboard (bool on)
-{
-    if (on == pianoKeyboard)
-        return;
-
-    pianoKeyboard = on;
-    rebuildBackground();
-    rebuildCurvePaths();
-    curveLayerDirty = true;
-    repaint();
 }

@@ -7,8 +7,7 @@
 #include "ui/look/Fonts.h"
 #include "ui/look/ThemeColours.h"
 #include "ui/spectrum/CursorReadout.h"
-#include "ui/spectrum/FrequencyBand.h"
-#include "ui/spectrum/PianoKeys.h"
+#include "ui/spectrum/SpectrumAxes.h"
 
 #include <cmath>
 
@@ -42,7 +41,6 @@ constexpr int textInset = 10;
 constexpr float blackKeyHeightRatio = 0.62f;   // of the strip height
 constexpr float minKeyWidth = 2.0f;            // px
 constexpr juce::uint8 keyFillAlpha = 0x8c;
-constexpr float pianoStripHeight = 16.0f;
 
 juce::Colour theme (juce::uint32 argb)
 {
@@ -57,8 +55,7 @@ void SpectrumAnalyzer::drawOverlays (juce::Graphics& g)
     drawCursorReadout (g);
 
     if (pianoKeyboard && cursorVisible)
-        drawPianoKeyHighlight (g, { plotBounds.getX(), plotBounds.getBottom(), plotBounds.getWidth(), pianoStripHeight },
-                               axis, cursorFrequency, theme (ThemeColours::accent));
+        drawPianoKeyHighlight (g, pianoStripBounds(), axis, cursorFrequency, theme (ThemeColours::accent));
 }
 
 void SpectrumAnalyzer::drawAuditionMarker (juce::Graphics& g)
@@ -66,9 +63,6 @@ void SpectrumAnalyzer::drawAuditionMarker (juce::Graphics& g)
     if (! auditionActive || auditionMarker.isEmpty())
         return;
 
-    // The theme's colours at paint time, so a theme change shows at the next repaint.
-    const auto auditionColour = theme (ThemeColours::strongText);
-    const auto backgroundColour = theme (ThemeColours::background);
     const auto origin = juce::AffineTransform::translation (plotBounds.getX(), plotBounds.getY());
     g.setColour (auditionColour.withAlpha (markerFillAlpha));
     g.fillPath (auditionMarker, origin);
@@ -99,11 +93,11 @@ void SpectrumAnalyzer::drawBandHighlights (juce::Graphics& g)
     const auto xOf = [this] (float f) { return axis.frequencyToX (f, plotBounds.getWidth()) + plotBounds.getX(); };
     const auto accent = theme (ThemeColours::accent);
 
-    if (bandHints && hoverBand >= 0 && hoverBand < (int) frequencyBands.size() && activeBand < 0)
+    if (bandHints && hoverBand >= 0 && hoverBand < FrequencyBand::count && activeBand < 0)
     {
-        const auto& band = frequencyBands[(size_t) hoverBand];
-        const float lo = std::max (band.low, axis.minFrequency);
-        const float hi = std::min (band.high, axis.maxFrequency);
+        const auto& band = FrequencyBand::table()[(size_t) hoverBand];
+        const float lo = std::max (band.lowHz, axis.minFrequency);
+        const float hi = std::min (band.highHz, axis.maxFrequency);
 
         if (lo < hi)
         {
@@ -200,12 +194,12 @@ void SpectrumAnalyzer::drawCursorReadout (juce::Graphics& g)
 
         if (primaryVisible && bin < (int) newPrimaryDb.size())
             drawCursorDot (g, levelY (newPrimaryDb[(size_t) bin], plotBounds.getY(), areaHeight),
-                           theme (ThemeColours::primaryTrace));
+                           livePrimaryColour());
 
         if (secondaryVisible && bin < (int) newSecondaryDb.size())
             drawCursorDot (g, levelY (newSecondaryDb[(size_t) bin],
                                       plotBounds.getY() + (splitView ? areaHeight : 0.0f), areaHeight),
-                           theme (ThemeColours::secondaryTrace));
+                           liveSecondaryColour());
     }
 
     // Readout box.

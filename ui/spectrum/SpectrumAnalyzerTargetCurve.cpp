@@ -1,20 +1,16 @@
-// SpectrumAnalyzer: saving the held curves as a target-curve file and loading one back, with
-// the file dialogs, and the short messages on the hint bar when a file is refused or a save
-// fails. The file format and its checks are in TargetCurveFile. Message thread only.
+// SpectrumAnalyzer: saving the held curves as a target curve, loading one back, and the
+// target's paths. A refused file or a failed save is told on the hint bar. The file format
+// and its checks are in TargetCurveFile. Message thread only.
 #include "ui/spectrum/SpectrumAnalyzer.h"
 
 #include "platform/Folders.h"
-#include "ui/look/ThemeColours.h"
 #include "ui/spectrum/TargetCurveFile.h"
 
 namespace
 {
-constexpr int priorityMessage = 30;     // the editor's own messages outrank hover hints (20)
+constexpr int priorityMessage = 30; // the program's own messages outrank hover hints (20)
 constexpr int messageMilliseconds = 2500;
 const char* const messageCaption = "TARGET CURVE";
-
-constexpr float dashedStrokeWidth = 1.2f;
-constexpr float dashedAlpha = 0.7f;
 } // namespace
 
 juce::String SpectrumAnalyzer::makeTargetCurveText() const
@@ -38,13 +34,13 @@ void SpectrumAnalyzer::saveTargetCurve()
     if (! peakHold.enabled || peakHold.holdPrimaryDb.empty())
         return;
 
-    // The text is made now, so the file holds the curve as it was when the user asked.
-    auto text = makeTargetCurveText();
+    const auto text = makeTargetCurveText(); // the curve as it is now
 
     fileChooser = std::make_unique<juce::FileChooser> ("Save Target Curve", Folders::getDocumentsFolder(), "*.json");
+    const juce::Component::SafePointer<SpectrumAnalyzer> safeThis (this);
+
     fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                              [safeThis = juce::Component::SafePointer<SpectrumAnalyzer> (this),
-                               text = std::move (text)] (const juce::FileChooser& chooser)
+                              [safeThis, text] (const juce::FileChooser& chooser)
                               {
                                   const auto chosen = chooser.getResult();
 
@@ -66,9 +62,10 @@ juce::Result SpectrumAnalyzer::saveTargetCurveText (const juce::File& chosen, co
 void SpectrumAnalyzer::loadTargetCurve (std::function<void (bool loaded)> onResult)
 {
     fileChooser = std::make_unique<juce::FileChooser> ("Load Target Curve", Folders::getDocumentsFolder(), "*.json");
+    const juce::Component::SafePointer<SpectrumAnalyzer> safeThis (this);
+
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [safeThis = juce::Component::SafePointer<SpectrumAnalyzer> (this),
-                               onResult = std::move (onResult)] (const juce::FileChooser& chooser)
+                              [safeThis, onResult] (const juce::FileChooser& chooser)
                               {
                                   if (safeThis == nullptr)
                                       return;
@@ -83,7 +80,7 @@ void SpectrumAnalyzer::loadTargetCurve (std::function<void (bool loaded)> onResu
 
 bool SpectrumAnalyzer::loadTargetCurveFile (const juce::File& file)
 {
-    juce::Result result = juce::Result::ok();
+    auto result = juce::Result::ok();
 
     try
     {
@@ -96,83 +93,25 @@ bool SpectrumAnalyzer::loadTargetCurveFile (const juce::File& file)
     }
 
     if (result.wasOk())
-    {
-        const float h = splitView ? plotBounds.getHeight() * 0.5f : plotBounds.getHeight();
-        targetCurve.updatePaths (plotBounds.getWidth(), { 0.0f, h }, { splitView ? h : 0.0f, h }, pathBuilder,
-                                 { fftSize, sampleRate, numBins });
-    }
+        updateTargetPaths();
     else
-    {
         showMessage ("Not loaded: " + result.getErrorMessage());
-    }
 
-    // Also after a refusal: the refused file cleared the curve shown before.
-    curveLayerDirty = true;
-    repaint();
+    // Also after a refusal: the refused file took away the curve shown before.
+    markCurvesChanged();
     return result.wasOk();
-}
-
-void SpectrumAnalyzer::setTargetVisible (bool visible)
-{
-    targetVisible = visible;
-    curveLayerDirty = true;
-    repaint();
-}
-
-void SpectrumAnalyzer::drawTargetLayer (juce::Graphics& g)
-{
-    if (! targetCurve.loaded || ! targetVisible)
-        return;
-
-    const float areaHeight = splitView ? plotBounds.getHeight() * 0.5f : plotBounds.getHeight();
-    targetCurve.updatePaths (plotBounds.getWidth(), { 0.0f, areaHeight }, { splitView ? areaHeight : 0.0f, areaHeight },
-                             pathBuilder, { fftSize, sampleRate, numBins });
-
-    const int width = juce::roundToInt (plotBounds.getWidth());
-    const int height = juce::roundToInt (plotBounds.getHeight());
-
-    if (width <= 0 || height <= 0)
-        return;
-
-    // The target is drawn in the colours of the ghost trace.
-    const auto primary = juce::Colour (ThemeColours::referencePrimary);
-    const auto secondary = juce::Colour (ThemeColours::referenceSecondary);
-    auto& t = targetCurve;
-
-    if (t.targetImageDirty || ! t.targetImage.isValid() || t.targetImage.getWidth() != width
-        || t.targetImage.getHeight() != height || t.imagePrimaryColour != primary || t.imageSecondaryColour != secondary
-        || t.imagePrimaryVisible != primaryVisible || t.imageSecondaryVisible != secondaryVisible)
-    {
-        t.targetImage = juce::Image (juce::Image::ARGB, std::max (1, width), std::max (1, height), true);
-        juce::Graphics ig (t.targetImage);
-
-        if (secondaryVisible && ! t.secondaryDashes.isEmpty())
-        {
-            ig.setColour (secondary.withAlpha (dashedAlpha));
-            ig.strokePath (t.secondaryDashes, juce::PathStrokeType (dashedStrokeWidth));
-        }
-
-        if (primaryVisible && ! t.primaryDashes.isEmpty())
-        {
-            ig.setColour (primary.withAlpha (dashedAlpha));
-            ig.strokePath (t.primaryDashes, juce::PathStrokeType (dashedStrokeWidth));
-        }
-
-        t.imagePrimaryColour = primary;
-        t.imageSecondaryColour = secondary;
-        t.imagePrimaryVisible = primaryVisible;
-        t.imageSecondaryVisible = secondaryVisible;
-        t.targetImageDirty = false;
-    }
-
-    g.drawImageAt (t.targetImage, juce::roundToInt (plotBounds.getX()), juce::roundToInt (plotBounds.getY()));
 }
 
 void SpectrumAnalyzer::clearTargetCurve()
 {
     targetCurve.reset();
-    curveLayerDirty = true;
-    repaint();
+    markCurvesChanged();
+}
+
+void SpectrumAnalyzer::updateTargetPaths()
+{
+    const float h = curveAreaHeight();
+    targetCurve.updatePaths (plotBounds.getWidth(), { 0.0f, h }, { splitView ? h : 0.0f, h }, pathBuilder, binLayout());
 }
 
 void SpectrumAnalyzer::showMessage (const juce::String& text)
