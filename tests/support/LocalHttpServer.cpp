@@ -6,8 +6,9 @@ namespace ovelin::test
 {
 namespace
 {
-// Long enough for python3 to start and bind on a loaded two-core machine.
-constexpr int serverStartTimeoutMs = 15000;
+// Long enough for python3 to start and bind on a heavily loaded machine (starting the
+// interpreter alone has been seen to take seconds there).
+constexpr int serverStartTimeoutMs = 60000;
 constexpr int toolTimeoutMs = 30000;
 
 juce::File makeScratchDir (const juce::String& prefix)
@@ -99,21 +100,20 @@ void LocalHttpServer::start (const juce::StringArray& extraArguments)
     logFile = dir.getChildFile ("requests.log");
     writeRoutes();
 
-    juce::StringArray command { "python3", "-u", supportScript(), "--routes", routesFile.getFullPathName(),
-                                "--log", logFile.getFullPathName() };
+    const auto portFile = dir.getChildFile ("port");
+    juce::StringArray command { "python3", supportScript(), "--routes", routesFile.getFullPathName(),
+                                "--log", logFile.getFullPathName(), "--port-file", portFile.getFullPathName() };
     command.addArray (extraArguments);
-    if (! process.start (command, juce::ChildProcess::wantStdOut))
+    if (! process.start (command, 0))
         return;
 
-    // The first line is "PORT <n>". A one-byte read never waits for more than the child wrote.
-    juce::String line;
+    // The server writes its port once it listens; a child that died gives up at once.
+    constexpr int pollMs = 10;
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) serverStartTimeoutMs;
-    char c = 0;
-    while (juce::Time::getMillisecondCounter() < deadline && process.readProcessOutput (&c, 1) == 1 && c != '\n')
-        line << c;
+    while (! portFile.existsAsFile() && process.isRunning() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (pollMs);
 
-    if (line.startsWith ("PORT "))
-        port = line.fromFirstOccurrenceOf (" ", false, false).getIntValue();
+    port = portFile.loadFileAsString().getIntValue();
 }
 
 juce::String LocalHttpServer::getBaseUrl() const
