@@ -3,6 +3,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/UpdateChecker.h"
 #include "support/TempHome.h"
+#include "support/X11Atoms.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,6 +14,7 @@ int main (int argc, char** argv)
     // No test may reach the maker's real web site: every processor a test builds finds
     // today's update check made. The network tests clear it where they need a check.
     saveSettingText (SettingsKeys::lastUpdateCheckDate, todayDateString());
+    ovelin::test::internWindowManagerAtoms(); // before JUCE opens the display
     ::testing::InitGoogleTest (&argc, argv);
 
     int result = 0;

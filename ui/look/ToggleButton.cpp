@@ -96,6 +96,12 @@ void ToggleButton::mouseDown (const juce::MouseEvent& e)
     juce::Button::mouseDown (e);
 }
 
+void ToggleButton::mouseUp (const juce::MouseEvent& e)
+{
+    juce::Button::mouseUp (e); // reports the click, if this release makes one
+    mouseDownX = noPress;      // a press released elsewhere must not steer a later triggerClick
+}
+
 void ToggleButton::clicked (const juce::ModifierKeys& mods)
 {
     // The press position belongs to this one click only.

@@ -61,26 +61,64 @@ inline juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Colour ba
     return { left, top, right - left + 1, bottom - top + 1 };
 }
 
-/** A synthetic mouse event on `target` at a local position, as the platform would send it. */
-inline juce::MouseEvent mouseEventAt (juce::Component& target, juce::Point<float> position,
-                                      juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
-                                      int clicks = 1)
+/** A window on the (virtual) desktop holding the components under test, with mouse input fed
+    through its peer exactly as the platform layer feeds it, so that hover, enter/exit, hit
+    tests and the mouse source's screen position behave as in the running program. */
+class DesktopHost
 {
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (source, position, mods, juce::MouseInputSource::defaultPressure,
-                             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
-                             &target, &target, now, position, now, clicks, false);
-}
+public:
+    DesktopHost (int width, int height)
+    {
+        window.setBounds (50, 50, width, height);
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
 
-/** A full click (enter, down, up) at a local position. */
-inline void clickAt (juce::Component& target, juce::Point<float> position,
-                     juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
-{
-    const auto e = mouseEventAt (target, position, mods);
-    target.mouseEnter (e);
-    target.mouseDown (e);
-    target.mouseUp (e.withNewPosition (position));
-}
+    ~DesktopHost()
+    {
+        juce::ModifierKeys::currentModifiers = {};
+        window.removeFromDesktop();
+    }
+
+    void add (juce::Component& c, juce::Rectangle<int> bounds)
+    {
+        window.addAndMakeVisible (c);
+        c.setBounds (bounds);
+    }
+
+    juce::Component& getWindow() noexcept { return window; }
+
+    /** Keyboard modifiers held from now on (as the platform layer records them). */
+    void hold (juce::ModifierKeys keys) { juce::ModifierKeys::currentModifiers = keys; }
+
+    void move (juce::Point<float> p) { send (p, {}); }
+    void down (juce::Point<float> p) { send (p, juce::ModifierKeys::leftButtonModifier); }
+    void drag (juce::Point<float> p) { send (p, juce::ModifierKeys::leftButtonModifier); }
+    void up (juce::Point<float> p)   { send (p, {}); }
+
+    /** Move there, press and release: positions are in window coordinates. */
+    void click (juce::Point<float> p)
+    {
+        move (p);
+        down (p);
+        up (p);
+    }
+
+    /** Moves the pointer outside the window (exits everything). */
+    void leave() { move ({ -20.0f, -20.0f }); }
+
+private:
+    void send (juce::Point<float> p, juce::ModifierKeys buttons)
+    {
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+        time += 20; // far enough apart to keep clicks single
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p,
+                                juce::ModifierKeys::currentModifiers.withoutMouseButtons().withFlags (buttons.getRawFlags()),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+    }
+
+    juce::Component window;
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
 } // namespace ovelin::test
