@@ -265,7 +265,7 @@ TEST_F (UpdateCheckerTest, ClearedCallbackDropsTheResultButStoresIt)
 
 TEST_F (UpdateCheckerTest, UntrustedCertificateIsRefused)
 {
-    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ovelin-ca", {}, false);
+    const auto dir = ovelin::test::makeScratchDir ("ovelin-ca");
     const auto certificates = ovelin::test::TestCertificates::generate (dir);
     ASSERT_TRUE (certificates.isValid());
 

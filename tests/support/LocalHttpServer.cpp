@@ -1,5 +1,7 @@
 #include "support/LocalHttpServer.h"
 
+#include "support/TempHome.h"
+
 #include <juce_events/juce_events.h>
 
 namespace ovelin::test
@@ -10,13 +12,6 @@ namespace
 // interpreter alone has been seen to take seconds there).
 constexpr int serverStartTimeoutMs = 60000;
 constexpr int toolTimeoutMs = 30000;
-
-juce::File makeScratchDir (const juce::String& prefix)
-{
-    auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (prefix, {}, false);
-    dir.createDirectory();
-    return dir;
-}
 
 // ChildProcess has no working-directory option: every path passed to a tool is absolute.
 bool runTool (const juce::StringArray& command)
@@ -43,6 +38,15 @@ juce::String supportScript()
     return juce::String (OVELIN_TEST_SUPPORT_DIR) + "/local_http_server.py";
 }
 } // namespace
+
+juce::File makeScratchDir (const juce::String& prefix)
+{
+    // Below this process's own temporary HOME: the shared temporary folder would let two
+    // test processes that start together pick the same name and share one server's files.
+    auto dir = juce::File (tempHome()).getNonexistentChildFile (prefix, {}, false);
+    dir.createDirectory();
+    return dir;
+}
 
 TestCertificates TestCertificates::generate (const juce::File& dir)
 {
