@@ -276,7 +276,7 @@ TEST_F (UpdateCheckerTest, UntrustedCertificateIsRefused)
     // The server itself is sound: a client that trusts the test authority gets the feed.
     juce::ChildProcess trustingClient;
     ASSERT_TRUE (trustingClient.start (juce::StringArray {
-        "python3", "-c",
+        ovelin::test::pythonInterpreter(), "-c",
         "import ssl,sys,urllib.request;"
         "c=ssl.create_default_context(cafile=sys.argv[1]);"
         "print(urllib.request.urlopen(sys.argv[2],context=c,timeout=10).read().decode())",

@@ -39,6 +39,14 @@ juce::String supportScript()
 }
 } // namespace
 
+juce::String pythonInterpreter()
+{
+    // Debian's interpreter when present: a version-manager shim on PATH (pyenv) can take
+    // seconds to start on a loaded machine.
+    const juce::File debianPython ("/usr/bin/python3");
+    return debianPython.existsAsFile() ? debianPython.getFullPathName() : juce::String ("python3");
+}
+
 juce::File makeScratchDir (const juce::String& prefix)
 {
     // Below this process's own temporary HOME: the shared temporary folder would let two
@@ -105,7 +113,7 @@ void LocalHttpServer::start (const juce::StringArray& extraArguments)
     writeRoutes();
 
     const auto portFile = dir.getChildFile ("port");
-    juce::StringArray command { "python3", supportScript(), "--routes", routesFile.getFullPathName(),
+    juce::StringArray command { pythonInterpreter(), supportScript(), "--routes", routesFile.getFullPathName(),
                                 "--log", logFile.getFullPathName(), "--port-file", portFile.getFullPathName() };
     command.addArray (extraArguments);
     if (! process.start (command, 0))

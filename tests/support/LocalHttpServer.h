@@ -83,6 +83,9 @@ private:
     juce::NamedValueSet routes;
 };
 
+/** The python3 interpreter the fixtures start (Debian's own when present). */
+juce::String pythonInterpreter();
+
 /** A new, empty folder below this test process's temporary HOME. */
 juce::File makeScratchDir (const juce::String& prefix);
 
