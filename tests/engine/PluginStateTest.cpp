@@ -1,0 +1,503 @@
+#include "engine/IDisplayStateSync.h"
+#include "engine/OvelinAudioProcessor.h"
+#include "engine/ParameterLayout.h"
+#include "support/SignalBuilders.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <random>
+#include <thread>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+// The display properties the editor keeps in the display state, in capture order.
+const char* const displayProperties[] = {
+    "channelMode", "viewMode", "vScale", "timeDivision", "spectralColoring", "primaryVisible",
+    "secondaryVisible", "ghostVisible", "wtfFftIndex", "wtfScrollSpeed", "wtfReassign",
+    "wtfColorScheme", "fftOrder", "overlapFactor", "curveDecay", "slope", "smoothing",
+};
+
+float plain (OvelinAudioProcessor& processor, const char* id) { return processor.parameters.getRawParameterValue (id)->load(); }
+
+void setPlain (OvelinAudioProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.parameters.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** A display state as an editor captures it, every property given, plus a preset name. */
+juce::ValueTree capturedDisplay()
+{
+    juce::ValueTree display ("Display");
+    display.setProperty ("channelMode", 2, nullptr);
+    display.setProperty ("viewMode", 1, nullptr);
+    display.setProperty ("vScale", 3, nullptr);
+    display.setProperty ("timeDivision", 5, nullptr);
+    display.setProperty ("spectralColoring", true, nullptr);
+    display.setProperty ("primaryVisible", false, nullptr);
+    display.setProperty ("secondaryVisible", true, nullptr);
+    display.setProperty ("ghostVisible", true, nullptr);
+    display.setProperty ("wtfFftIndex", 2, nullptr);
+    display.setProperty ("wtfScrollSpeed", 3, nullptr);
+    display.setProperty ("wtfReassign", true, nullptr);
+    display.setProperty ("wtfColorScheme", 1, nullptr);
+    display.setProperty ("fftOrder", 13, nullptr);
+    display.setProperty ("overlapFactor", 8, nullptr);
+    display.setProperty ("curveDecay", 0.95, nullptr);
+    display.setProperty ("slope", 4.5, nullptr);
+    display.setProperty ("smoothing", 2, nullptr);
+    display.setProperty ("presetName", "Mastering <Bus> & \"Co\"", nullptr);
+    return display;
+}
+
+/** Non-default plain values for all twelve parameters, each on its parameter's grid. */
+const std::pair<const char*, float> changedValues[] = {
+    { "gain", -12.5f },          { "dryWet", 37.0f },           { "bypass", 1.0f },
+    { "outputPrimaryEnable", 0.0f }, { "outputSecondaryEnable", 0.0f }, { "transientLength", 4.2f },
+    { "testSignalEnable", 1.0f }, { "testSignalType", 3.0f },   { "testSignalFreq", 2345.5f },
+    { "testSignalLevelDb", -33.3f }, { "testSignalStereoMode", 4.0f }, { "testSignalSweepRate", 22.5f },
+};
+
+juce::MemoryBlock saveState (OvelinAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void restore (OvelinAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+/** The framework's binary XML form, written by hand: magic, length, text, zero byte. */
+juce::MemoryBlock binaryXml (const juce::String& text, int lengthField = -1)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    const auto utf8 = text.toUTF8();
+    const int length = (int) std::strlen (utf8.getAddress());
+    out.writeInt (lengthField >= 0 || lengthField < -1 ? lengthField : length);
+    out.write (utf8.getAddress(), (size_t) length);
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::String stateXml (const juce::String& root, const juce::String& version, const juce::String& children)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + (version.isEmpty() ? juce::String() : " version=\"" + version + "\"") + ">"
+         + children + "</" + root + ">";
+}
+
+juce::String parametersXml (const juce::String& gainValue)
+{
+    return "<Parameters><PARAM id=\"gain\" value=\"" + gainValue + "\"/><PARAM id=\"dryWet\" value=\"50\"/></Parameters>";
+}
+
+class ChangeCounter : public juce::ChangeListener
+{
+public:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changes; }
+    int changes = 0;
+};
+
+void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
+
+/** Processes one block and checks that the output is finite (the processor still works). */
+bool processesFinite (OvelinAudioProcessor& processor)
+{
+    auto buffer = ovelin::test::makeSines (2, blockSize, 1000.0, rate, 0.5f);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < blockSize; ++n)
+            if (! std::isfinite (buffer.getSample (ch, n)))
+                return false;
+    return true;
+}
+
+void prepare (OvelinAudioProcessor& processor)
+{
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+}
+} // namespace
+
+TEST (PluginState, BlockHasTheDocumentedLayout)
+{
+    OvelinAudioProcessor processor;
+    const auto block = saveState (processor);
+    const auto* bytes = static_cast<const char*> (block.getData());
+
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), 0x21324356u) << "\"VC2!\"";
+    EXPECT_EQ ((size_t) juce::ByteOrder::littleEndianInt (bytes + 4), block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (bytes + 8));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), juce::String ("PluginState"));
+    EXPECT_EQ (xml->getIntAttribute ("version"), 1);
+    ASSERT_EQ (xml->getNumChildElements(), 2);
+    EXPECT_EQ (xml->getChildElement (0)->getTagName(), juce::String ("Parameters"));
+    EXPECT_EQ (xml->getChildElement (0)->getNumChildElements(), 12);
+    EXPECT_EQ (xml->getChildElement (1)->getTagName(), juce::String ("Display"));
+    EXPECT_EQ (xml->getChildElement (1)->getNumAttributes(), 0) << "no editor ever ran";
+}
+
+TEST (PluginState, RoundTripRestoresEveryFieldButTheTestSignal)
+{
+    OvelinAudioProcessor source;
+    for (const auto& [id, value] : changedValues)
+        setPlain (source, id, value);
+    source.replaceDisplayState (capturedDisplay());
+    const auto block = saveState (source);
+
+    OvelinAudioProcessor target;
+    prepare (target);
+    ChangeCounter counter;
+    target.addChangeListener (&counter);
+    const int generationBefore = target.getStateGeneration();
+    restore (target, block);
+
+    for (const auto& [id, value] : changedValues)
+    {
+        const float expected = juce::String (id) == "testSignalEnable" ? 0.0f : plain (source, id);
+        EXPECT_FLOAT_EQ (plain (target, id), expected) << id;
+        EXPECT_NEAR (plain (target, id), juce::String (id) == "testSignalEnable" ? 0.0f : value, 1.0e-3f) << id;
+    }
+
+    const auto display = target.getDisplayState();
+    const auto original = capturedDisplay();
+    EXPECT_TRUE (display.hasType ("Display"));
+    EXPECT_EQ (display.getNumProperties(), 18);
+    for (const auto* property : displayProperties)
+        EXPECT_EQ (display.getProperty (property).toString(), original.getProperty (property).toString()) << property;
+    EXPECT_EQ (display.getProperty ("presetName").toString(), original.getProperty ("presetName").toString());
+
+    EXPECT_EQ (target.getStateGeneration(), generationBefore + 1);
+    pumpMessages();
+    EXPECT_EQ (counter.changes, 1);
+    target.removeChangeListener (&counter);
+
+    // The DSP received the restored audio parameters: bypass is on, so the block passes.
+    EXPECT_TRUE (target.getDsp().isBypassed());
+}
+
+TEST (PluginState, RestoredAudioParametersReachTheDsp)
+{
+    OvelinAudioProcessor source;
+    setPlain (source, "gain", -20.0f);
+    const auto block = saveState (source);
+
+    OvelinAudioProcessor target;
+    prepare (target);
+    restore (target, block);
+
+    auto buffer = ovelin::test::makeSines (2, blockSize, 1000.0, rate, 0.5f);
+    const auto input = buffer;
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 20; ++i) // past the 50 ms gain ramp
+    {
+        buffer = input;
+        target.processBlock (buffer, midi);
+    }
+    EXPECT_NEAR (buffer.getSample (0, 17), input.getSample (0, 17) * ovelin::test::gainFromDb (-20.0f), 1.0e-5f);
+}
+
+TEST (PluginState, AttributeLessDisplayRestoresAnEmptyDisplayState)
+{
+    OvelinAudioProcessor fresh;
+    const auto block = saveState (fresh);
+
+    OvelinAudioProcessor target;
+    target.replaceDisplayState (capturedDisplay());
+    restore (target, block);
+    EXPECT_TRUE (target.getDisplayState().hasType ("Display"));
+    EXPECT_EQ (target.getDisplayState().getNumProperties(), 0);
+}
+
+TEST (PluginState, StateWithoutDisplayKeepsTheCurrentDisplayState)
+{
+    OvelinAudioProcessor target;
+    target.replaceDisplayState (capturedDisplay());
+    const int generationBefore = target.getStateGeneration();
+    restore (target, binaryXml (stateXml ("PluginState", "1", parametersXml ("-3"))));
+
+    EXPECT_FLOAT_EQ (plain (target, "gain"), -3.0f);
+    EXPECT_EQ (target.getDisplayState().getNumProperties(), 18);
+    EXPECT_EQ (target.getStateGeneration(), generationBefore + 1);
+}
+
+// "DisplaySettings" is an older name of the display child: taken only while the processor's
+// display state is a "Display" tree and the state has no "Display" child; the display state then
+// keeps that name, is saved under it, and a later restore looks for that name first.
+TEST (PluginState, OlderDisplaySettingsNameIsAcceptedAndKept)
+{
+    const auto legacy = binaryXml (stateXml ("PluginState", "1",
+        parametersXml ("-1") + "<DisplaySettings channelMode=\"1\" presetName=\"Old\"/>"));
+    const auto both = binaryXml (stateXml ("PluginState", "1",
+        parametersXml ("-2") + "<DisplaySettings channelMode=\"3\"/><Display channelMode=\"2\"/>"));
+    const auto modern = binaryXml (stateXml ("PluginState", "1", parametersXml ("-4") + "<Display channelMode=\"2\"/>"));
+
+    {
+        OvelinAudioProcessor processor;
+        restore (processor, both);
+        EXPECT_TRUE (processor.getDisplayState().hasType ("Display")) << "a Display child wins";
+        EXPECT_EQ ((int) processor.getDisplayState().getProperty ("channelMode"), 2);
+    }
+
+    OvelinAudioProcessor processor;
+    restore (processor, legacy);
+    auto display = processor.getDisplayState();
+    EXPECT_TRUE (display.hasType ("DisplaySettings"));
+    EXPECT_EQ ((int) display.getProperty ("channelMode"), 1);
+
+    const auto saved = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (saveState (processor).getData()) + 8));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_NE (saved->getChildByName ("DisplaySettings"), nullptr);
+    EXPECT_EQ (saved->getChildByName ("Display"), nullptr);
+
+    restore (processor, modern);
+    EXPECT_FLOAT_EQ (plain (processor, "gain"), -4.0f) << "the parameters are restored";
+    EXPECT_TRUE (processor.getDisplayState().hasType ("DisplaySettings")) << "a Display child is not taken now";
+    EXPECT_EQ ((int) processor.getDisplayState().getProperty ("channelMode"), 1);
+
+    restore (processor, both);
+    EXPECT_EQ ((int) processor.getDisplayState().getProperty ("channelMode"), 3) << "its own name first";
+
+    processor.replaceDisplayState (juce::ValueTree ("Display")); // an editor replaces it
+    restore (processor, modern);
+    EXPECT_EQ ((int) processor.getDisplayState().getProperty ("channelMode"), 2);
+}
+
+// Every block below is either rejected outright (nothing changes, not even the test signal,
+// no generation, no change message) or accepted with its bad values cleaned; in every case the
+// processor keeps processing finite audio and no parameter holds a value outside its range.
+TEST (PluginState, BadInputNeverBreaksTheProcessor)
+{
+    juce::Random random (1234);
+    juce::MemoryBlock randomBytes (4096);
+    random.fillBitsRandomly (randomBytes.getData(), randomBytes.getSize());
+
+    OvelinAudioProcessor reference;
+    const auto good = saveState (reference);
+    const juce::MemoryBlock truncated (good.getData(), good.getSize() / 2);
+
+    auto wrongMagic = good;
+    static_cast<char*> (wrongMagic.getData())[0] ^= 0x5a;
+
+    auto hugeLength = good;
+    juce::ByteOrder::littleEndianInt (hugeLength.getData());
+    {
+        const juce::uint32 huge = 0x7fffffff;
+        std::memcpy (static_cast<char*> (hugeLength.getData()) + 4, &huge, 4);
+    }
+    auto negativeLength = good;
+    {
+        const juce::uint32 negative = 0xfffffff0;
+        std::memcpy (static_cast<char*> (negativeLength.getData()) + 4, &negative, 4);
+    }
+    const auto entityBomb = binaryXml (
+        "<?xml version=\"1.0\"?><!DOCTYPE PluginState [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]><PluginState version=\"1\">" + parametersXml ("&c;") + "</PluginState>");
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock block;
+        bool accepted;
+        float gainAfter; // when accepted
+    };
+    const Case cases[] = {
+        { "empty", juce::MemoryBlock(), false, 0 },
+        { "header only", juce::MemoryBlock (good.getData(), 8), false, 0 },
+        { "truncated", truncated, false, 0 },
+        { "random bytes", randomBytes, false, 0 },
+        { "wrong magic", wrongMagic, false, 0 },
+        { "length larger than the block: cut to the bytes present", hugeLength, true, 0.0f },
+        { "negative length", negativeLength, false, 0 },
+        { "not XML", binaryXml ("this is not xml <<<"), false, 0 },
+        { "wrong root", binaryXml (stateXml ("Preset", "1", parametersXml ("-5"))), false, 0 },
+        { "version 2", binaryXml (stateXml ("PluginState", "2", parametersXml ("-5"))), false, 0 },
+        { "version 0", binaryXml (stateXml ("PluginState", "0", parametersXml ("-5"))), false, 0 },
+        { "no version", binaryXml (stateXml ("PluginState", "", parametersXml ("-5"))), false, 0 },
+        { "no Parameters", binaryXml (stateXml ("PluginState", "1", "<Display channelMode=\"1\"/>")), false, 0 },
+        { "entity expansion", entityBomb, false, 0 },
+        { "gain above its range: clamped", binaryXml (stateXml ("PluginState", "1", parametersXml ("1000"))), true, 12.0f },
+        { "gain below its range: clamped", binaryXml (stateXml ("PluginState", "1", parametersXml ("-1e30"))), true, -60.0f },
+        { "gain NaN: missing, so its default", binaryXml (stateXml ("PluginState", "1", parametersXml ("nan"))), true, 0.0f },
+        { "gain infinite: missing", binaryXml (stateXml ("PluginState", "1", parametersXml ("inf"))), true, 0.0f },
+        { "gain not a number: missing", binaryXml (stateXml ("PluginState", "1", parametersXml ("loud"))), true, 0.0f },
+        { "display NaN and out of range", binaryXml (stateXml ("PluginState", "1",
+              parametersXml ("-7") + "<Display channelMode=\"9\" curveDecay=\"nan\" slope=\"-inf\" fftOrder=\"99\" presetName=\"x\"/>")), true, -7.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        OvelinAudioProcessor processor;
+        prepare (processor);
+        setPlain (processor, "gain", -9.0f);
+        setPlain (processor, "testSignalEnable", 1.0f);
+        processor.replaceDisplayState (capturedDisplay());
+        ChangeCounter counter;
+        processor.addChangeListener (&counter);
+
+        processor.setStateInformation (c.block.getData(), (int) c.block.getSize());
+        pumpMessages();
+
+        if (c.accepted)
+        {
+            EXPECT_FLOAT_EQ (plain (processor, "gain"), c.gainAfter) << c.name;
+            EXPECT_EQ (plain (processor, "testSignalEnable"), 0.0f) << c.name;
+            EXPECT_EQ (processor.getStateGeneration(), 1) << c.name;
+            EXPECT_EQ (counter.changes, 1) << c.name;
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ (plain (processor, "gain"), -9.0f) << c.name;
+            EXPECT_EQ (plain (processor, "testSignalEnable"), 1.0f) << c.name << ": a rejected block changes nothing";
+            EXPECT_EQ (processor.getDisplayState().getNumProperties(), 18) << c.name;
+            EXPECT_EQ (processor.getStateGeneration(), 0) << c.name;
+            EXPECT_EQ (counter.changes, 0) << c.name;
+        }
+
+        for (auto* parameter : processor.getParameters())
+        {
+            const float value = parameter->getValue();
+            EXPECT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << c.name;
+        }
+        processor.setStateInformation (nullptr, 0);
+        EXPECT_TRUE (processesFinite (processor)) << c.name;
+        processor.removeChangeListener (&counter);
+    }
+}
+
+TEST (PluginState, DisplayValuesAreCleanedOnRestore)
+{
+    OvelinAudioProcessor processor;
+    restore (processor, binaryXml (stateXml ("PluginState", "1", parametersXml ("0")
+        + "<Display channelMode=\"9\" curveDecay=\"nan\" slope=\"-inf\" fftOrder=\"99\" overlapFactor=\"1\" "
+          "smoothing=\"2\" primaryVisible=\"0\" presetName=\"nan\"/>")));
+
+    const auto display = processor.getDisplayState();
+    EXPECT_EQ ((int) display.getProperty ("channelMode"), 3);
+    EXPECT_FALSE (display.hasProperty ("curveDecay"));
+    EXPECT_FALSE (display.hasProperty ("slope"));
+    EXPECT_EQ ((int) display.getProperty ("fftOrder"), 14);
+    EXPECT_EQ ((int) display.getProperty ("overlapFactor"), 2);
+    EXPECT_EQ ((int) display.getProperty ("smoothing"), 2);
+    EXPECT_FALSE (processor.isPrimaryVisible());
+    EXPECT_EQ (display.getProperty ("presetName").toString(), juce::String ("nan")) << "a name is text, not a number";
+}
+
+// The host may save on any thread while the editor replaces the display state: every saved
+// display child must be one whole tree, never a mix of two.
+TEST (PluginState, SavingOnAnotherThreadNeverSeesAHalfReplacedDisplayState)
+{
+    OvelinAudioProcessor processor;
+    std::atomic<bool> running { true };
+    std::atomic<int> saves { 0 }, torn { 0 };
+
+    std::thread host ([&] {
+        while (running.load())
+        {
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+            const auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8));
+            if (xml == nullptr)
+            {
+                ++torn;
+                continue;
+            }
+            if (const auto* display = xml->getChildByName ("Display"); display != nullptr && display->getNumAttributes() > 0)
+            {
+                const auto stamp = display->getStringAttribute ("presetName");
+                for (const auto* property : displayProperties)
+                    if (display->getStringAttribute (property) != stamp)
+                        ++torn;
+            }
+            ++saves;
+        }
+    });
+
+    for (int i = 0; saves.load() < 200 || i < 2000; ++i)
+    {
+        juce::ValueTree display ("Display");
+        for (const auto* property : displayProperties)
+            display.setProperty (property, i, nullptr);
+        display.setProperty ("presetName", juce::String (i), nullptr);
+        processor.replaceDisplayState (display);
+    }
+    running = false;
+    host.join();
+    EXPECT_EQ (torn.load(), 0);
+}
+
+namespace
+{
+/** An editor that, asked to sync, writes a marker into the processor's display state. */
+class SyncingEditor : public juce::AudioProcessorEditor, public IDisplayStateSync
+{
+public:
+    explicit SyncingEditor (OvelinAudioProcessor& p) : juce::AudioProcessorEditor (p), owner (p) { setSize (10, 10); }
+
+    void syncDisplayStateToProcessor() override
+    {
+        ++syncs;
+        juce::ValueTree display ("Display");
+        display.setProperty ("presetName", "from the editor", nullptr);
+        owner.replaceDisplayStateIfCurrent (display, owner.getStateGeneration());
+    }
+
+    OvelinAudioProcessor& owner;
+    std::atomic<int> syncs { 0 };
+};
+
+class ProcessorWithSyncingEditor : public OvelinAudioProcessor
+{
+public:
+    juce::AudioProcessorEditor* createEditor() override { return new SyncingEditor (*this); }
+};
+} // namespace
+
+TEST (PluginState, OpenEditorRefreshesTheDisplayStateOnlyOnTheMessageThread)
+{
+    ProcessorWithSyncingEditor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    auto* syncing = dynamic_cast<SyncingEditor*> (editor.get());
+    ASSERT_NE (syncing, nullptr);
+
+    std::thread host ([&] { juce::MemoryBlock block; processor.getStateInformation (block); });
+    host.join();
+    EXPECT_EQ (syncing->syncs.load(), 0) << "not from another thread";
+    EXPECT_FALSE (processor.getDisplayState().hasProperty ("presetName"));
+
+    const auto block = saveState (processor);
+    EXPECT_EQ (syncing->syncs.load(), 1);
+    EXPECT_TRUE (juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8).contains ("from the editor"));
+
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+}
+
+TEST (PluginState, EditorCopyWaitsForTheRestoredGeneration)
+{
+    OvelinAudioProcessor processor;
+    const int adopted = processor.getStateGeneration();
+
+    juce::ValueTree mine ("Display");
+    mine.setProperty ("viewMode", 1, nullptr);
+    EXPECT_TRUE (processor.replaceDisplayStateIfCurrent (mine, adopted));
+
+    restore (processor, binaryXml (stateXml ("PluginState", "1", parametersXml ("0") + "<Display viewMode=\"2\"/>")));
+    EXPECT_FALSE (processor.replaceDisplayStateIfCurrent (mine, adopted)) << "an editor that has not adopted the restore";
+    EXPECT_EQ ((int) processor.getDisplayState().getProperty ("viewMode"), 2);
+    EXPECT_TRUE (processor.replaceDisplayStateIfCurrent (mine, processor.getStateGeneration()));
+    pumpMessages();
+}

@@ -1,0 +1,209 @@
+// The plug-in's first real client: JUCE's own VST3 hosting loads the built Ovelin.vst3
+// (its path comes from the build as OVELIN_VST3_PATH) and drives it as a host would.
+#include "support/SignalBuilders.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+using namespace ovelin::test;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+// Blocks to run after a parameter change: past the 50 ms ramps of gain and dry/wet.
+constexpr int settleBlocks = 12;
+// Float products of a sample and a gain, as in the processor's own tests.
+constexpr float rounding = 1.0e-5f;
+
+class Vst3Host : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, OVELIN_VST3_PATH);
+        ASSERT_EQ (found.size(), 1) << "one plug-in class in " << OVELIN_VST3_PATH;
+        description = *found[0];
+
+        juce::String error;
+        plugin = format.createInstanceFromDescription (description, rate, blockSize, error);
+        ASSERT_NE (plugin, nullptr) << error;
+        plugin->setRateAndBufferSizeDetails (rate, blockSize);
+        plugin->prepareToPlay (rate, blockSize);
+    }
+
+    void TearDown() override
+    {
+        if (plugin != nullptr)
+            plugin->releaseResources();
+        plugin.reset();
+    }
+
+    juce::AudioProcessorParameter* parameter (const juce::String& name)
+    {
+        for (auto* p : plugin->getParameters())
+            if (p->getName (100) == name)
+                return p;
+        ADD_FAILURE() << "no parameter " << name;
+        return nullptr;
+    }
+
+    /** Sets a parameter from its plain value through its own text conversion-free range. */
+    void setNormalised (const juce::String& name, float normalised)
+    {
+        if (auto* p = parameter (name))
+            p->setValueNotifyingHost (normalised);
+    }
+
+    /** Runs the stereo test block through the plug-in until the ramps have settled; returns the last output. */
+    juce::AudioBuffer<float> run (const juce::AudioBuffer<float>& input)
+    {
+        juce::AudioBuffer<float> buffer;
+        juce::MidiBuffer midi;
+        for (int i = 0; i < settleBlocks; ++i)
+        {
+            buffer.makeCopyOf (input);
+            plugin->processBlock (buffer, midi);
+        }
+        return buffer;
+    }
+
+    static juce::AudioBuffer<float> stereoSine() { return makeSines (2, blockSize, 1000.0, rate, 0.5f); }
+
+    juce::VST3PluginFormat format;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+
+// Normalised values of the plain values used below (linear ranges).
+float gainNormalised (float db) { return (db + 60.0f) / 72.0f; }
+} // namespace
+
+TEST_F (Vst3Host, DescribesItselfAsTheOvelinEffect)
+{
+    EXPECT_EQ (description.name, juce::String ("Ovelin"));
+    EXPECT_EQ (description.manufacturerName, juce::String ("Kestrune"));
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (plugin->getName(), juce::String ("Ovelin"));
+}
+
+// A Linux VST3 module exports the factory and ModuleEntry / ModuleExit, which the host calls
+// around its use of the module.
+TEST (Vst3Module, ExportsTheLinuxEntryPoints)
+{
+    // The bundle holds the module in a folder named after the architecture (Contents/x86_64-linux).
+    const auto modules = juce::File (OVELIN_VST3_PATH).getChildFile ("Contents")
+                             .findChildFiles (juce::File::findFiles, true, "Ovelin.so");
+    ASSERT_EQ (modules.size(), 1);
+    const auto library = modules.getFirst();
+
+    void* handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_LAZY | RTLD_LOCAL);
+    ASSERT_NE (handle, nullptr) << dlerror();
+    for (const auto* symbol : { "GetPluginFactory", "ModuleEntry", "ModuleExit" })
+        EXPECT_NE (dlsym (handle, symbol), nullptr) << symbol;
+    dlclose (handle);
+}
+
+TEST_F (Vst3Host, ShowsExactlyTheTwelveParameters)
+{
+    const juce::StringArray expected { "Gain", "Dry/Wet", "Bypass", "mid", "Side", "Transient Length",
+                                       "Test Signal", "Test Type", "Test Freq", "Test Level", "Stereo", "Sweep Rate" };
+    juce::StringArray names;
+    for (auto* p : plugin->getParameters())
+        names.add (p->getName (100));
+    EXPECT_EQ (names, expected) << names.joinIntoString (", ").toStdString();
+
+    auto* bypass = parameter ("Bypass");
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (plugin->getBypassParameter(), bypass) << "the plug-in's own bypass, no second one";
+    EXPECT_TRUE (parameter ("Gain")->isAutomatable());
+    EXPECT_FALSE (parameter ("Test Signal")->isAutomatable());
+}
+
+TEST_F (Vst3Host, HasTheMainAndSidechainBuses)
+{
+    ASSERT_EQ (plugin->getBusCount (true), 2);
+    ASSERT_EQ (plugin->getBusCount (false), 1);
+    EXPECT_EQ (plugin->getBus (true, 0)->getName(), juce::String ("Input"));
+    EXPECT_EQ (plugin->getBus (true, 1)->getName(), juce::String ("Sidechain"));
+    EXPECT_EQ (plugin->getBus (false, 0)->getName(), juce::String ("Output"));
+    EXPECT_EQ (plugin->getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (plugin->getMainBusNumOutputChannels(), 2);
+}
+
+// Gain, dry/wet, bypass and the output enables of the default channel mode (mid/side),
+// each against the output worked out by hand from the input.
+TEST_F (Vst3Host, AudioFollowsTheParameters)
+{
+    struct Case
+    {
+        const char* name;
+        float gainDb;
+        float dryWetNormalised;
+        float bypass;
+        float midOn;
+        float sideOn;
+        float leftFromLeft, leftFromRight, rightFromLeft, rightFromRight;
+    };
+    const float g = gainFromDb (-12.0f);
+    const Case cases[] = {
+        { "gain -12 dB", -12.0f, 1.0f, 0.0f, 1.0f, 1.0f, g, 0.0f, 0.0f, g },
+        { "dry/wet 0 ignores the gain", -12.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f },
+        { "dry/wet 50 %", -12.0f, 0.5f, 0.0f, 1.0f, 1.0f, 0.5f + 0.5f * g, 0.0f, 0.0f, 0.5f + 0.5f * g },
+        { "bypass passes the input", -12.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f },
+        // Mid only: both channels (L + R) / 2; side only: L = (L - R) / 2, R = (R - L) / 2.
+        { "mid only", 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f },
+        { "side only", 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.5f, -0.5f, -0.5f, 0.5f },
+    };
+
+    const auto input = stereoSine();
+    for (const auto& c : cases)
+    {
+        setNormalised ("Gain", gainNormalised (c.gainDb));
+        setNormalised ("Dry/Wet", c.dryWetNormalised);
+        setNormalised ("Bypass", c.bypass);
+        setNormalised ("mid", c.midOn);
+        setNormalised ("Side", c.sideOn);
+        const auto output = run (input);
+
+        for (int n = 0; n < blockSize; ++n)
+        {
+            const float l = input.getSample (0, n), r = input.getSample (1, n);
+            ASSERT_NEAR (output.getSample (0, n), c.leftFromLeft * l + c.leftFromRight * r, rounding) << c.name << " n " << n;
+            ASSERT_NEAR (output.getSample (1, n), c.rightFromLeft * l + c.rightFromRight * r, rounding) << c.name << " n " << n;
+        }
+    }
+}
+
+TEST_F (Vst3Host, StateRoundTripRestoresTheParameters)
+{
+    setNormalised ("Gain", gainNormalised (-30.0f));
+    setNormalised ("Dry/Wet", 0.25f);
+    setNormalised ("Side", 0.0f);
+    run (stereoSine()); // lets the changes reach the plug-in
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    juce::String error;
+    auto second = format.createInstanceFromDescription (description, rate, blockSize, error);
+    ASSERT_NE (second, nullptr) << error;
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (const auto* name : { "Gain", "Dry/Wet", "Side", "mid", "Bypass" })
+    {
+        const auto* original = parameter (name);
+        const juce::AudioProcessorParameter* restored = nullptr;
+        for (auto* p : second->getParameters())
+            if (p->getName (100) == name)
+                restored = p;
+        ASSERT_NE (restored, nullptr) << name;
+        EXPECT_NEAR (restored->getValue(), original->getValue(), 1.0e-4f) << name;
+    }
+    EXPECT_NEAR (parameter ("Gain")->getValue(), gainNormalised (-30.0f), 1.0e-3f);
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+// Small helpers shared by the bar tests: synthetic mouse events and recording
+// implementations of the view control interfaces.
+#include "ui/spectrum/ISpectrumControls.h"
+#include "ui/views/IOscilloscopeControls.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bartest
+{
+/** A mouse event at a position in eventComponent's coordinates, as a mouse listener receives it. */
+inline juce::MouseEvent mouseAt (juce::Component& eventComponent, juce::Point<float> position,
+                                 juce::ModifierKeys mods = {})
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f, 0.0f,
+                             0.0f, 0.0f, &eventComponent, &eventComponent, now, position, now, 1, false);
+}
+
+/** Writes a rendered image as <name>.png into $OVELIN_TEST_DUMP_DIR when that is set
+    (to look at what a test rendered); does nothing otherwise. */
+inline void dumpIfAsked (const juce::Image& image, const juce::String& name)
+{
+    const auto dir = juce::SystemStats::getEnvironmentVariable ("OVELIN_TEST_DUMP_DIR", {});
+    if (dir.isEmpty())
+        return;
+    juce::File file (juce::File (dir).getChildFile (name + ".png"));
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+/** Runs the message loop for a while (posted clicks, timers, async callbacks). */
+inline void pump (int ms = 40)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+/** Runs the message loop until the condition holds or the time is up. */
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        pump (10);
+    }
+    return true;
+}
+
+/** Counts a component's repaint requests without a window: installed as its cached
+    image (owned by the component from then on), it is told of every repaint of the
+    visible component and paints it directly. */
+class RepaintCounter : public juce::CachedComponentImage
+{
+public:
+    /** Makes the component visible, installs a counter and returns it, counting from zero. */
+    static RepaintCounter& installOn (juce::Component& c)
+    {
+        auto* counter = new RepaintCounter (c);
+        c.setVisible (true);
+        c.setCachedComponentImage (counter);
+        counter->count = 0;
+        return *counter;
+    }
+
+    void paint (juce::Graphics& g) override { component.paintEntireComponent (g, true); }
+    bool invalidateAll() override { ++count; return true; }
+    bool invalidate (const juce::Rectangle<int>&) override { ++count; return true; }
+    void releaseResources() override {}
+
+    int count = 0;
+
+private:
+    explicit RepaintCounter (juce::Component& c) : component (c) {}
+    juce::Component& component;
+};
+
+/** The shared view controls as plain state, with a log of the calls. */
+template <typename Base>
+class RecordingViewControls : public Base
+{
+public:
+    void setPrimaryVisible (bool v) override { primaryVisible = v; log.push_back ("primary"); }
+    void setSecondaryVisible (bool v) override { secondaryVisible = v; log.push_back ("secondary"); }
+    void setGhostVisible (bool v) override { ghostVisible = v; log.push_back ("ghost"); }
+    void setFrozen (bool f) override { frozen = f; log.push_back ("frozen"); }
+    bool isFrozen() const override { return frozen; }
+    void setChannelMode (int m) override { channelMode = m; log.push_back ("channelMode"); }
+    void setSidechainAvailable (bool a) override { sidechainAvailable = a; }
+    void setReferenceOverlay (bool on) override { referenceOverlay = on; }
+
+    bool primaryVisible = true, secondaryVisible = true, ghostVisible = false, frozen = false;
+    bool sidechainAvailable = false, referenceOverlay = false;
+    int channelMode = 0;
+    std::vector<std::string> log;
+};
+
+class RecordingSpectrumControls : public RecordingViewControls<ISpectrumControls>
+{
+public:
+    void setPeakHold (bool e) override { peakHold = e; }
+    bool isPeakHold() const override { return peakHold; }
+    void setBandAudition (bool, float, float, bool) override {}
+    void saveTargetCurve() override { ++saves; }
+    void loadTargetCurve (std::function<void (bool)> onResult) override { pendingLoad = std::move (onResult); }
+    void clearTargetCurve() override {}
+    bool hasTargetCurve() const override { return false; }
+    void setTargetVisible (bool v) override { targetVisible = v; }
+    bool isTargetVisible() const override { return targetVisible; }
+
+    bool peakHold = false, targetVisible = true;
+    int saves = 0;
+    std::function<void (bool)> pendingLoad; // the file dialog's answer, given by the test
+};
+
+class RecordingScopeControls : public RecordingViewControls<IOscilloscopeControls>
+{
+public:
+    void setVerticalScale (float s) override { verticalScale = s; ++verticalScaleCalls; }
+    void setTimeDivision (int d) override { timeDivision = d; }
+    void setSpectralColouring (bool on) override { spectral = on; }
+
+    float verticalScale = 0.0f;
+    int verticalScaleCalls = 0;
+    int timeDivision = -1;
+    bool spectral = false;
+};
+} // namespace bartest
