@@ -52,7 +52,7 @@ void OvelinDSP::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     collectRetiredStrategy();
     delete pendingStrategy.exchange (nullptr);
-    currentStrategy = makeChannelModeStrategy (channelMode);
+    currentStrategy = makeChannelModeStrategy (channelMode.load());
     currentStrategy->prepare (spec);
 
     // The loudness meter is prepared here.
@@ -161,7 +161,7 @@ void OvelinDSP::setChannelMode (int mode)
 {
     collectRetiredStrategy();
 
-    channelMode = mode;
+    channelMode.store (mode);
     auto next = makeChannelModeStrategy (mode);
     if (prepared.load())
         next->prepare (spec);

@@ -48,7 +48,7 @@ public:
     void setTransientLength (float milliseconds) override;
 
     /** The mode exactly as last given to setChannelMode, even outside 0..3 (message thread). */
-    int getChannelMode() const noexcept { return channelMode; }
+    int getChannelMode() const noexcept { return channelMode.load(); }
 
     bool isPrepared() const noexcept { return prepared.load(); }
     bool isBypassed() const noexcept { return bypassed.load(); }
@@ -75,7 +75,7 @@ private:
     std::atomic<bool> bypassed { false };
     std::atomic<bool> primaryEnabled { true };
     std::atomic<bool> secondaryEnabled { true };
-    int channelMode = 0;
+    std::atomic<int> channelMode { 0 }; // set on the message thread, read by prepare
 
     std::unique_ptr<IChannelModeStrategy> currentStrategy;
     std::atomic<IChannelModeStrategy*> pendingStrategy { nullptr };

@@ -1,5 +1,6 @@
 #include "engine/OvelinAudioProcessor.h"
 #include "engine/ParameterLayout.h"
+#include "support/ProcessorFixtures.h"
 #include "support/RecordingSinks.h"
 #include "support/SignalBuilders.h"
 
@@ -15,33 +16,11 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 480;
 constexpr float rounding = 1.0e-5f;
 
-void setPlain (OvelinAudioProcessor& processor, const char* id, float plainValue)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
-
-float plainValue (OvelinAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
-
-/** Prepares the processor as a host does: rate and block size first, then prepareToPlay. */
-void prepare (OvelinAudioProcessor& processor)
-{
-    processor.setRateAndBufferSizeDetails (rate, blockSize);
-    processor.prepareToPlay (rate, blockSize);
-}
+/** Prepares the processor as a host does. */
+void prepare (OvelinAudioProcessor& processor) { ASSERT_TRUE (prepareProcessor (processor, rate, blockSize)); }
 
 /** Enables the sidechain bus as stereo and prepares the processor. */
-void prepareWithSidechain (OvelinAudioProcessor& processor)
-{
-    auto layout = processor.getBusesLayout();
-    layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
-    ASSERT_TRUE (processor.setBusesLayout (layout));
-    prepare (processor);
-}
+void prepareWithSidechain (OvelinAudioProcessor& processor) { ASSERT_TRUE (prepareProcessor (processor, rate, blockSize, true)); }
 
 class FixedPlayHead : public juce::AudioPlayHead
 {

@@ -1,6 +1,7 @@
 #include "engine/IDisplayStateSync.h"
 #include "engine/OvelinAudioProcessor.h"
 #include "engine/ParameterLayout.h"
+#include "support/ProcessorFixtures.h"
 #include "support/SignalBuilders.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,8 @@ const char* const displayProperties[] = {
     "wtfColorScheme", "fftOrder", "overlapFactor", "curveDecay", "slope", "smoothing",
 };
 
-float plain (OvelinAudioProcessor& processor, const char* id) { return processor.parameters.getRawParameterValue (id)->load(); }
-
-void setPlain (OvelinAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using ovelin::test::setPlain;
+float plain (OvelinAudioProcessor& processor, const char* id) { return ovelin::test::plainValue (processor, id); }
 
 /** A display state as an editor captures it, every property given, plus a preset name. */
 juce::ValueTree capturedDisplay()
@@ -121,11 +117,7 @@ bool processesFinite (OvelinAudioProcessor& processor)
     return true;
 }
 
-void prepare (OvelinAudioProcessor& processor)
-{
-    processor.setRateAndBufferSizeDetails (rate, blockSize);
-    processor.prepareToPlay (rate, blockSize);
-}
+void prepare (OvelinAudioProcessor& processor) { ovelin::test::prepareProcessor (processor, rate, blockSize); }
 } // namespace
 
 TEST (PluginState, BlockHasTheDocumentedLayout)

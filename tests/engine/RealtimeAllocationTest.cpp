@@ -1,6 +1,7 @@
 #include "engine/OvelinAudioProcessor.h"
 #include "engine/ParameterLayout.h"
 #include "support/AllocationCounter.h"
+#include "support/ProcessorFixtures.h"
 #include "support/RecordingSinks.h"
 #include "support/SignalBuilders.h"
 
@@ -48,11 +49,7 @@ TEST (RealtimeAllocation, CounterSeesOnlyMarkedThreads)
 TEST (RealtimeAllocation, AudioThreadNeitherAllocatesNorFrees)
 {
     OvelinAudioProcessor processor;
-    auto layout = processor.getBusesLayout();
-    layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
-    ASSERT_TRUE (processor.setBusesLayout (layout));
-    processor.setRateAndBufferSizeDetails (rate, blockSize);
-    processor.prepareToPlay (rate, blockSize);
+    ASSERT_TRUE (ovelin::test::prepareProcessor (processor, rate, blockSize, true));
 
     ovelin::test::RecordingSink sink;
     processor.addAudioSink (&sink);
