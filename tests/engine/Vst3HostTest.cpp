@@ -133,6 +133,30 @@ TEST_F (Vst3Host, HasTheMainAndSidechainBuses)
     EXPECT_EQ (plugin->getBus (false, 0)->getName(), juce::String ("Output"));
     EXPECT_EQ (plugin->getMainBusNumInputChannels(), 2);
     EXPECT_EQ (plugin->getMainBusNumOutputChannels(), 2);
+    EXPECT_FALSE (plugin->getBus (true, 1)->isEnabled()) << "the sidechain starts disabled";
+
+    // A host may switch the sidechain on as stereo, but not as mono; a mono main bus is refused.
+    plugin->releaseResources();
+    auto layout = plugin->getBusesLayout();
+    layout.inputBuses.getReference (1) = juce::AudioChannelSet::mono();
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (layout));
+    layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
+    EXPECT_TRUE (plugin->setBusesLayout (layout));
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 4);
+
+    auto mono = plugin->getBusesLayout();
+    mono.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    mono.outputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (mono));
+
+    // With the sidechain on, the block carries four channels and the main pair still passes.
+    plugin->prepareToPlay (rate, blockSize);
+    auto buffer = makeSines (4, blockSize, 1000.0, rate, 0.5f);
+    const auto input = buffer;
+    juce::MidiBuffer midi;
+    plugin->processBlock (buffer, midi);
+    EXPECT_EQ (maxDifference (buffer.getReadPointer (0), input.getReadPointer (0), blockSize), 0.0f);
+    EXPECT_EQ (maxDifference (buffer.getReadPointer (1), input.getReadPointer (1), blockSize), 0.0f);
 }
 
 // Gain, dry/wet, bypass and the output enables of the default channel mode (mid/side),
