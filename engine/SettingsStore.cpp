@@ -141,11 +141,9 @@ bool SettingsFile::saveIfNeeded()
     if (! file.getParentDirectory().createDirectory())
         return false;
 
-    // Write beside the file and rename over it, so a reader (in this or another
+    // JUCE writes beside the file and renames over it, so a reader (in this or another
     // process) sees either the old or the new file, never a half-written one.
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-
-    if (! document.writeTo (temporary.getFile()) || ! temporary.overwriteTargetFileWithTemporary())
+    if (! document.writeTo (file))
         return false;
 
     dirty = false;
