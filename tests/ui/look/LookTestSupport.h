@@ -178,7 +178,9 @@ private:
         time += 20;
         // The mouse source reads the live pointer position for getScreenPosition: put it there too.
         juce::Desktop::setMousePosition (window.localPointToGlobal (p).roundToInt());
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p,
+        // The peer speaks in unscaled pixels: window coordinates times the global scale factor.
+        const auto peerPosition = p * juce::Desktop::getInstance().getGlobalScaleFactor();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peerPosition,
                                 juce::ModifierKeys::currentModifiers.withoutMouseButtons().withFlags (buttons.getRawFlags()),
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
     }
