@@ -32,6 +32,9 @@ void processBlock (benchmark::State& state)
     setPlain (processor, "gain", -6.0f);
     setPlain (processor, "dryWet", 50.0f);
     processor.setChannelMode (2);
+    // Both band-audition slots playing, the second as a notch.
+    processor.setAuditionBandPass (true, 1000.0f, 2.0f);
+    processor.setAuditionFilter (true, 300.0f, 1.5f, true);
 
     // Programme-like input: two sines with a slow amplitude change, so envelopes and meters move.
     juce::AudioBuffer<float> input (2, blockSize * 16);

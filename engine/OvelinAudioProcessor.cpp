@@ -42,7 +42,7 @@ void OvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     dsp.prepare ({ sampleRate, (juce::uint32) juce::jmax (0, maximumExpectedSamplesPerBlock),
                    (juce::uint32) juce::jmax (0, getTotalNumInputChannels()) });
 
-    // The test-signal generator is prepared here (44100 Hz when the host rate is not positive).
+    testSignal.prepare (sampleRate); // runs at 44100 Hz when the host rate is not positive
 
     wasPlaying = false; // the first playing block from here on counts as a transport start
     sinks.broadcastSampleRate (sampleRate);
@@ -51,7 +51,7 @@ void OvelinAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 void OvelinAudioProcessor::reset()
 {
     dsp.reset();
-    // The test-signal generator is reset here.
+    testSignal.reset();
 }
 
 bool OvelinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -108,13 +108,30 @@ void OvelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         }
     }
 
-    // The test signal, when on, replaces the main input here.
+    // The test signal, when on, replaces the main input (and so a sidechain copied above).
+    if (testSignalEnable != nullptr && testSignalEnable->load() > boolThreshold)
+    {
+        testSignal.setEnabled (true);
+        if (testSignalType != nullptr)
+            testSignal.setType (juce::roundToInt (testSignalType->load()));
+        if (testSignalStereoMode != nullptr)
+            testSignal.setStereoMode (juce::roundToInt (testSignalStereoMode->load()));
+        if (testSignalFreq != nullptr)
+            testSignal.setFrequency (testSignalFreq->load());
+        if (testSignalLevelDb != nullptr)
+            testSignal.setLevelDb (testSignalLevelDb->load());
+        if (testSignalSweepRate != nullptr)
+            testSignal.setSweepRate (testSignalSweepRate->load());
+        testSignal.render (mainInput);
+    }
+    else
+    {
+        testSignal.setEnabled (false);
+    }
 
     const auto transport = readTransport (numSamples);
     if (transport.playing && ! wasPlaying && lufsResetOnPlay.load())
-    {
-        // A transport start asks the loudness meter for a reset here.
-    }
+        requestLufsReset(); // a transport start, and the user asked for a fresh measurement
     wasPlaying = transport.playing;
 
     sinks.broadcastBuffer (mainInput);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/IChannelDisplayState.h"
+#include "engine/ILufsSource.h"
 #include "engine/IPeakLevelSource.h"
 #include "engine/OvelinDSP.h"
 #include "engine/ProcessTimeStats.h"
 #include "engine/SinkRegistry.h"
+#include "engine/TestSignalGenerator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,6 +29,7 @@ class ParameterListener;
 class OvelinAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeBroadcaster,
                              public IPeakLevelSource,
+                             public ILufsSource,
                              public IChannelDisplayState
 {
 public:
@@ -72,6 +75,27 @@ public:
     // IPeakLevelSource (any thread)
     float getMidPeakDb() const override { return dsp.getMidPeakDb(); }
     float getSidePeakDb() const override { return dsp.getSidePeakDb(); }
+
+    // ILufsSource (any thread; the loudness panel polls from the message thread): the meter's
+    // readouts as they stand, without a lock.
+    float getMomentaryLufs() const override { return dsp.getMeter().getMomentaryLufs(); }
+    float getShortTermLufs() const override { return dsp.getMeter().getShortTermLufs(); }
+    float getIntegratedLufs() const override { return dsp.getMeter().getIntegratedLufs(); }
+    float getRecentPeakDb() const override { return dsp.getMeter().getRecentPeakDb(); }
+    float getDynamics() const override { return dsp.getMeter().getDynamics(); }
+    float getCrestDb() const override { return dsp.getMeter().getCrestDb(); }
+    float getHeadroomDb() const override { return dsp.getMeter().getHeadroomDb(); }
+    float getLoudnessRange() const override { return dsp.getMeter().getLoudnessRange(); }
+    float getMaxMomentaryLufs() const override { return dsp.getMeter().getMaxMomentaryLufs(); }
+    float getMaxShortTermLufs() const override { return dsp.getMeter().getMaxShortTermLufs(); }
+    float getMaxPeakDb() const override { return dsp.getMeter().getMaxPeakDb(); }
+    float getAverageDynamics() const override { return dsp.getMeter().getAverageDynamics(); }
+    int copyLufsHistory (float* destination, int maxCount) const override { return dsp.getMeter().copyHistory (destination, maxCount); }
+    void requestLufsReset() override { dsp.getMeter().requestReset(); }
+
+    // Band audition (message thread: the editor's callbacks from the spectrum view).
+    void setAuditionBandPass (bool enabled, float frequency, float q) { dsp.setAuditionBandPass (enabled, frequency, q); }
+    void setAuditionFilter (bool enabled, float frequency, float q, bool notch) { dsp.setAuditionFilter (enabled, frequency, q, notch); }
 
     // IChannelDisplayState (message thread)
     void setChannelMode (int mode) override;
@@ -129,7 +153,7 @@ private:
     OvelinDSP dsp;
     std::unique_ptr<ParameterListener> parameterListener;
 
-    // The test-signal generator's state lives here.
+    TestSignalGenerator testSignal; // audio thread, and prepareToPlay / reset
 
     // The test-signal values as the parameter tree holds them; null when a parameter is missing.
     std::atomic<float>* testSignalEnable = nullptr;

@@ -48,14 +48,15 @@ void OvelinDSP::prepare (const juce::dsp::ProcessSpec& newSpec)
     gainRamp.setCurrentAndTargetValue (targetGain.load());
     gainScratch.assign (spec.maximumBlockSize, 0.0f);
 
-    // The band-audition filter slots are prepared here.
+    auditionBandPass.prepare (spec);
+    auditionFilter.prepare (spec);
 
     collectRetiredStrategy();
     delete pendingStrategy.exchange (nullptr);
     currentStrategy = makeChannelModeStrategy (channelMode.load());
     currentStrategy->prepare (spec);
 
-    // The loudness meter is prepared here.
+    meter.prepare (spec.sampleRate); // also drops a pending reset request
 
     prepared = true;
 }
@@ -88,7 +89,11 @@ void OvelinDSP::process (juce::AudioBuffer<float>& buffer)
     for (size_t start = 0; start < numSamples; start += spec.maximumBlockSize)
         processChunk (whole.getSubBlock (start, juce::jmin ((size_t) spec.maximumBlockSize, numSamples - start)));
 
-    // Loudness: the reset request is taken, then the meter measures the output block.
+    // Loudness: a pending reset request is served exactly once, then the meter measures
+    // the output block.
+    if (meter.takeResetRequest())
+        meter.reset();
+    meter.process (buffer);
 }
 
 void OvelinDSP::processChunk (juce::dsp::AudioBlock<float> block)
@@ -97,7 +102,9 @@ void OvelinDSP::processChunk (juce::dsp::AudioBlock<float> block)
     applyGain (block);
     dryWetMixer.mixWetSamples (block);
 
-    // The band-audition filter slots run here, the plot's first.
+    const juce::dsp::ProcessContextReplacing<float> context (block);
+    auditionBandPass.process (context);
+    auditionFilter.process (context);
 
     const bool primary = primaryEnabled.load (std::memory_order_relaxed);
     const bool secondary = secondaryEnabled.load (std::memory_order_relaxed);
@@ -153,7 +160,8 @@ void OvelinDSP::reset()
     fastEnvelope = 0.0f;
     slowEnvelope = 0.0f;
     dryWetMixer.reset();
-    // The band-audition filter slots are reset here.
+    auditionBandPass.reset();
+    auditionFilter.reset();
     currentStrategy->reset();
 }
 

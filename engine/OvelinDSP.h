@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/AuditionFilter.h"
 #include "engine/IChannelModeStrategy.h"
 #include "engine/IDSPProcessor.h"
+#include "engine/LoudnessMeter.h"
 
 #include <atomic>
 #include <memory>
@@ -53,6 +55,22 @@ public:
     bool isPrepared() const noexcept { return prepared.load(); }
     bool isBypassed() const noexcept { return bypassed.load(); }
 
+    /** Message thread: the plot's audition slot (band-pass only); `enabled` is stored last. */
+    void setAuditionBandPass (bool enabled, float frequency, float q) noexcept
+    {
+        auditionBandPass.setRequest (enabled, frequency, q, false);
+    }
+
+    /** Message thread: the band strip's audition slot, band-pass or notch; `enabled` is stored last. */
+    void setAuditionFilter (bool enabled, float frequency, float q, bool notch) noexcept
+    {
+        auditionFilter.setRequest (enabled, frequency, q, notch);
+    }
+
+    /** The loudness meter: readouts and reset request from any thread (see LoudnessMeter). */
+    LoudnessMeter& getMeter() noexcept { return meter; }
+    const LoudnessMeter& getMeter() const noexcept { return meter; }
+
     /** The current fast-envelope coefficient of the tonal/transient split. */
     float getTransientCoefficient() const noexcept { return transientCoefficient.load(); }
 
@@ -96,11 +114,14 @@ private:
     std::vector<float> gainScratch;               // one ramp value per sample of a chunk
 
     // Band-audition filter slots: the plot's band-pass first, then the band strip's band-pass or notch.
+    AuditionFilter auditionBandPass;
+    AuditionFilter auditionFilter;
 
     std::atomic<float> midPeakDb { silenceDb };
     std::atomic<float> sidePeakDb { silenceDb };
 
     // Loudness meter: measures the block after every processing step.
+    LoudnessMeter meter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvelinDSP)
 };

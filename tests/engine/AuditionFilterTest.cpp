@@ -1,4 +1,6 @@
 #include "engine/AuditionFilter.h"
+#include "engine/OvelinAudioProcessor.h"
+#include "support/ProcessorDriving.h"
 
 #include <gtest/gtest.h>
 
@@ -214,4 +216,52 @@ TEST (AuditionFilter, ChannelsBeyondThePreparedOnesPassUnchanged)
     for (int ch = 2; ch < 4; ++ch)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             ASSERT_EQ (buffer.getSample (ch, i), original.getSample (ch, i));
+}
+
+TEST (AuditionFilter, ProcessorRunsBothSlotsInSeries)
+{
+    struct SlotCase
+    {
+        bool bandPassOn;
+        double bandPassFc, bandPassQ;
+        bool filterOn;
+        double filterFc, filterQ;
+        bool notch;
+        double probe;   // a whole number of periods in one 512-sample block at 48 kHz
+    };
+
+    const SlotCase cases[] = {
+        { false, 1000.0, 2.0, false, 1000.0, 1.0, false, 1500.0 },
+        { true, 1000.0, 2.0, false, 1000.0, 1.0, false, 1500.0 },
+        { false, 1000.0, 2.0, true, 1000.0, 0.7, true, 1500.0 },
+        { true, 1000.0, 2.0, true, 1000.0, 0.7, true, 1500.0 },
+        { true, 2000.0, 1.0, true, 3000.0, 4.0, false, 3000.0 },
+    };
+
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+
+    for (const auto& c : cases)
+    {
+        OvelinAudioProcessor processor;
+        ASSERT_TRUE (ovelin::test::prepareProcessor (processor, sampleRate, blockSize));
+        processor.setAuditionBandPass (c.bandPassOn, (float) c.bandPassFc, (float) c.bandPassQ);
+        processor.setAuditionFilter (c.filterOn, (float) c.filterFc, (float) c.filterQ, c.notch);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        long long index = 0;
+        ovelin::test::runSineBlocks (processor, buffer, 150, c.probe, 0.5f, index);
+
+        auto expected = 0.0;
+        if (c.bandPassOn)
+            expected += expectedBandPassDb (c.probe, c.bandPassFc, c.bandPassQ, sampleRate);
+        if (c.filterOn)
+            expected += c.notch ? expectedNotchDb (c.probe, c.filterFc, c.filterQ, sampleRate)
+                                : expectedBandPassDb (c.probe, c.filterFc, c.filterQ, sampleRate);
+
+        const auto inputRms = 0.5 / std::sqrt (2.0);
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_NEAR (20.0 * std::log10 (buffer.getRMSLevel (ch, 0, blockSize) / inputRms), expected, 0.01)
+                << "slots " << c.bandPassOn << c.filterOn << " channel " << ch;
+    }
 }

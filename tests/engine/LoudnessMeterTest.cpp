@@ -1,4 +1,7 @@
 #include "engine/LoudnessMeter.h"
+#include "engine/OvelinAudioProcessor.h"
+#include "engine/ParameterLayout.h"
+#include "support/ProcessorDriving.h"
 
 #include <gtest/gtest.h>
 
@@ -521,4 +524,99 @@ TEST (LoudnessMeter, ConcurrentResetsNeverBreakAHistoryCopy)
 
     running = false;
     audio.join();
+}
+
+// --- in the processor ------------------------------------------------------------------------------------
+
+namespace
+{
+constexpr int processorBlock = 480;     // 10 host blocks make one meter block
+constexpr int blocksPerSecond = 100;
+} // namespace
+
+TEST (LoudnessMeter, ProcessorMeasuresItsOutputAndForwardsTheReadouts)
+{
+    using namespace ovelin::test;
+    OvelinAudioProcessor processor;
+    setPlain (processor, ParameterIds::gain, -10.0f);
+    ASSERT_TRUE (prepareProcessor (processor, rate, processorBlock));
+
+    juce::AudioBuffer<float> buffer (2, processorBlock);
+    long long index = 0;
+    runSineBlocks (processor, buffer, 5 * blocksPerSecond, 1000.0, std::pow (10.0f, -13.0f / 20.0f), index);
+
+    // -13 dBFS in, -10 dB of gain: the meter sees the output at -23.
+    const ILufsSource& source = processor;
+    EXPECT_NEAR (source.getMomentaryLufs(), -23.0, ebuTolerance);
+    EXPECT_NEAR (source.getShortTermLufs(), -23.0, ebuTolerance);
+    EXPECT_NEAR (source.getIntegratedLufs(), -23.0, ebuTolerance);
+    EXPECT_NEAR (source.getMaxMomentaryLufs(), -23.0, ebuTolerance);
+    EXPECT_NEAR (source.getMaxShortTermLufs(), -23.0, ebuTolerance);
+    EXPECT_NEAR (source.getRecentPeakDb(), -23.0, 0.001);
+    EXPECT_NEAR (source.getMaxPeakDb(), -23.0, 0.001);
+    EXPECT_NEAR (source.getHeadroomDb(), 23.0, 0.001);
+    EXPECT_NEAR (source.getCrestDb(), 3.01, 0.01);
+    EXPECT_NEAR (source.getDynamics(), 0.0, ebuTolerance);
+    EXPECT_NEAR (source.getAverageDynamics(), 0.0, ebuTolerance);
+    EXPECT_NEAR (source.getLoudnessRange(), -100.0f, 0.001f) << "fewer than 30 short-term values in the range store";
+
+    float history[100];
+    EXPECT_EQ (source.copyLufsHistory (history, 100), 50);
+    EXPECT_NEAR (history[49], source.getShortTermLufs(), 1.0e-6);
+    EXPECT_EQ (source.copyLufsHistory (nullptr, 100), 0);
+    EXPECT_EQ (source.copyLufsHistory (history, 0), 0);
+
+    // While bypassed the meter stands still.
+    setPlain (processor, ParameterIds::bypass, 1.0f);
+    runSineBlocks (processor, buffer, blocksPerSecond, 1000.0, 0.9f, index);
+    EXPECT_NEAR (source.getMaxPeakDb(), -23.0, 0.001);
+    EXPECT_EQ (source.copyLufsHistory (history, 100), 50);
+}
+
+TEST (LoudnessMeter, ProcessorServesResetRequestsAndTransportStarts)
+{
+    using namespace ovelin::test;
+    OvelinAudioProcessor processor;
+    ScriptedPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    ASSERT_TRUE (prepareProcessor (processor, rate, processorBlock));
+
+    juce::AudioBuffer<float> buffer (2, processorBlock);
+    long long index = 0;
+    const auto loud = std::pow (10.0f, -20.0f / 20.0f);
+    const auto measureLoud = [&] { runSineBlocks (processor, buffer, 2 * blocksPerSecond, 1000.0, loud, index); };
+    const auto isReset = [&] { return processor.getMaxPeakDb() == LoudnessMeter::noValue && processor.getIntegratedLufs() == LoudnessMeter::noValue; };
+
+    measureLoud();
+    processor.requestLufsReset();
+    EXPECT_NEAR (processor.getMaxPeakDb(), -20.0, 0.001) << "the audio thread serves the request";
+    runSineBlocks (processor, buffer, 1, 1000.0, loud, index);   // less than one meter block
+    EXPECT_TRUE (isReset());
+    EXPECT_NEAR (processor.getShortTermLufs(), -20.0, ebuTolerance);
+
+    struct TransportCase
+    {
+        bool resetOnPlay, wasPlaying, playing, expectReset;
+    };
+
+    const TransportCase cases[] = {
+        { true, false, true, true },      // a transport start with the setting on
+        { true, true, true, false },      // still playing
+        { false, false, true, false },    // the setting off
+        { true, true, false, false },     // a stop
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.lufsResetOnPlay = c.resetOnPlay;
+        playHead.setPlaying (c.wasPlaying);
+        measureLoud();
+        ASSERT_FALSE (isReset());
+
+        playHead.setPlaying (c.playing);
+        runSineBlocks (processor, buffer, 1, 1000.0, loud, index);
+        EXPECT_EQ (isReset(), c.expectReset) << "setting " << c.resetOnPlay << ", " << c.wasPlaying << " -> " << c.playing;
+    }
+
+    processor.setPlayHead (nullptr);
 }

@@ -1,6 +1,7 @@
 #include "engine/OvelinAudioProcessor.h"
 #include "engine/ParameterLayout.h"
 #include "support/AllocationCounter.h"
+#include "support/ProcessorDriving.h"
 #include "support/ProcessorFixtures.h"
 #include "support/RecordingSinks.h"
 #include "support/SignalBuilders.h"
@@ -95,6 +96,61 @@ TEST (RealtimeAllocation, AudioThreadNeitherAllocatesNorFrees)
 
     EXPECT_GT (blocks.load(), 100);
     EXPECT_GT (sink.blocks.load(), 0);
+    EXPECT_EQ (AllocationCounter::allocations(), 0);
+    EXPECT_EQ (AllocationCounter::frees(), 0);
+}
+
+// The loudness meter, both audition slots and the test signal at work while blocks run: the
+// message thread moves and switches the auditions, asks for loudness resets and walks the test
+// signal through every type and stereo arrangement, while the transport starts and stops with
+// reset-on-play on. The meter's once-per-second gated figures run many times meanwhile.
+TEST (RealtimeAllocation, MeterAuditionAndTestSignalAllocateNothing)
+{
+    OvelinAudioProcessor processor;
+    ovelin::test::ScriptedPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.lufsResetOnPlay = true;
+    ovelin::test::setPlain (processor, ParameterIds::testSignalLevelDb, -20.0f);
+    ovelin::test::setPlain (processor, ParameterIds::testSignalEnable, 1.0f);
+    ASSERT_TRUE (ovelin::test::prepareProcessor (processor, rate, blockSize));
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::atomic<bool> measured { false };
+    AllocationCounter::reset();
+
+    std::thread audio ([&] {
+        auto buffer = ovelin::test::makeSines (2, blockSize, 440.0, rate, 0.5f);
+        juce::MidiBuffer midi;
+        const AllocationCounter::ScopedAudioThread marked;
+        while (running.load())
+        {
+            playHead.setPlaying ((blocks.load() / 200) % 2 == 0);
+            processor.processBlock (buffer, midi);
+            if (processor.getShortTermLufs() > -100.0f)
+                measured = true;
+            blocks.fetch_add (1);
+        }
+    });
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
+    for (int step = 0; std::chrono::steady_clock::now() < end; ++step)
+    {
+        processor.setAuditionBandPass (step % 3 != 0, 40.0f + (float) ((step * 37) % 18000), 0.5f + (float) (step % 10));
+        processor.setAuditionFilter (step % 4 != 0, 60.0f + (float) ((step * 53) % 15000), 0.3f + (float) (step % 7), step % 2 == 0);
+        if (step % 50 == 0)
+            processor.requestLufsReset();
+        ovelin::test::setPlain (processor, ParameterIds::testSignalType, (float) (step % 5));
+        ovelin::test::setPlain (processor, ParameterIds::testSignalStereoMode, (float) ((step / 5) % 6));
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+
+    running = false;
+    audio.join();
+    processor.setPlayHead (nullptr);
+
+    EXPECT_GT (blocks.load(), 1000);
+    EXPECT_TRUE (measured.load());
     EXPECT_EQ (AllocationCounter::allocations(), 0);
     EXPECT_EQ (AllocationCounter::frees(), 0);
 }

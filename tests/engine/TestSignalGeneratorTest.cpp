@@ -1,4 +1,8 @@
+#include "engine/OvelinAudioProcessor.h"
+#include "engine/ParameterLayout.h"
 #include "engine/TestSignalGenerator.h"
+#include "support/ProcessorDriving.h"
+#include "support/RecordingSinks.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -14,6 +18,7 @@ namespace
 constexpr double pi = juce::MathConstants<double>::pi;
 constexpr double twoPi = 2.0 * pi;
 constexpr double rate = 48000.0;
+constexpr float ebuTolerance = 0.1f;    // LU: the tolerance of EBU Tech 3341
 
 /** The C library's drand48 family on an explicit state: jrand48 returns bits 16 to 47 of the next
     48-bit state, the same generator the test signal claims to use. */
@@ -393,4 +398,54 @@ TEST (TestSignalGenerator, NonPositiveSampleRateRunsAt44100)
         generator.prepare (requested);
         EXPECT_EQ (generator.getSampleRate(), 44100.0);
     }
+}
+
+TEST (TestSignalGenerator, ProcessorReplacesTheMainInputWhileOn)
+{
+    using namespace ovelin::test;
+    constexpr int blockSize = 480;
+
+    OvelinAudioProcessor processor;
+    RecordingSink sink;
+    processor.addAudioSink (&sink);
+    ASSERT_TRUE (prepareProcessor (processor, rate, blockSize));
+
+    setPlain (processor, ParameterIds::testSignalType, (float) TestSignalGenerator::sine);
+    setPlain (processor, ParameterIds::testSignalFreq, 1000.0f);
+    setPlain (processor, ParameterIds::testSignalLevelDb, -20.0f);
+    setPlain (processor, ParameterIds::testSignalStereoMode, (float) TestSignalGenerator::leftOnly);
+    setPlain (processor, ParameterIds::testSignalEnable, 1.0f);
+
+    // The values as the parameters hold them after their ranges snapped them.
+    const auto frequency = processor.parameters.getRawParameterValue (ParameterIds::testSignalFreq)->load();
+    const auto level = processor.parameters.getRawParameterValue (ParameterIds::testSignalLevelDb)->load();
+    const auto amplitude = std::pow (10.0, level / 20.0);
+    const auto increment = twoPi * frequency / rate;
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.75f, blockSize);   // an input that must disappear
+    juce::FloatVectorOperations::fill (buffer.getWritePointer (1), -0.75f, blockSize);
+    processor.processBlock (buffer, midi);
+
+    ASSERT_EQ (sink.lastBlockSamples, blockSize);
+    for (int n = 0; n < blockSize; ++n)
+    {
+        ASSERT_NEAR (sink.lastBlock.getSample (0, n), amplitude * std::sin ((n + 1) * increment), 1.0e-6) << "views see the test signal";
+        ASSERT_EQ (sink.lastBlock.getSample (1, n), 0.0f);
+        ASSERT_EQ (buffer.getSample (0, n), sink.lastBlock.getSample (0, n)) << "and so does the output";
+        ASSERT_EQ (buffer.getSample (1, n), 0.0f);
+    }
+
+    // A -20 dBFS sine in one channel reads 3.01 below its level.
+    long long index = 0;
+    juce::AudioBuffer<float> ignored (2, blockSize);
+    runSineBlocks (processor, ignored, 400, 440.0, 0.9f, index);
+    EXPECT_NEAR (processor.getShortTermLufs(), level - 3.01f, ebuTolerance);
+
+    setPlain (processor, ParameterIds::testSignalEnable, 0.0f);
+    runSineBlocks (processor, ignored, 1, 440.0, 0.9f, index);
+    EXPECT_NEAR (sink.lastBlock.getMagnitude (1, 0, blockSize), 0.9f, 0.01f) << "off: the input passes again";
+
+    processor.removeAudioSink (&sink);
 }
