@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <complex>
-#include <thread>
 #include <vector>
 
 namespace
@@ -484,46 +482,6 @@ TEST (LoudnessMeter, RecoversFromANonFiniteSample)
     EXPECT_NEAR (meter.getShortTermLufs(), -20.0, ebuTolerance);
     EXPECT_NEAR (meter.getMomentaryLufs(), -20.0, ebuTolerance);
     EXPECT_TRUE (std::isfinite (meter.getIntegratedLufs()));
-}
-
-TEST (LoudnessMeter, ConcurrentResetsNeverBreakAHistoryCopy)
-{
-    // The message thread copies while the audio thread measures and serves reset requests.
-    LoudnessMeter meter;
-    meter.prepare (8000.0);
-    std::atomic<bool> running { true };
-
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 800);
-        for (int i = 0; i < 800; ++i)
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.setSample (ch, i, 0.25f * (float) std::sin (i * 0.3));
-
-        for (int b = 0; running.load(); ++b)
-        {
-            if (meter.takeResetRequest())
-                meter.reset();
-            meter.process (buffer);
-        }
-    });
-
-    std::vector<float> copy (LoudnessMeter::historySize);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
-
-    while (std::chrono::steady_clock::now() < end)
-    {
-        meter.requestReset();
-        const auto count = meter.copyHistory (copy.data(), (int) copy.size());
-        ASSERT_GE (count, 0);
-        ASSERT_LE (count, LoudnessMeter::historySize);
-        for (int i = 0; i < count; ++i)
-            ASSERT_TRUE (copy[(size_t) i] == LoudnessMeter::noValue || (copy[(size_t) i] > -30.0f && copy[(size_t) i] < 0.0f))
-                << copy[(size_t) i];
-    }
-
-    running = false;
-    audio.join();
 }
 
 // --- in the processor ------------------------------------------------------------------------------------

@@ -449,3 +449,38 @@ TEST (TestSignalGenerator, ProcessorReplacesTheMainInputWhileOn)
 
     processor.removeAudioSink (&sink);
 }
+
+TEST (TestSignalGenerator, InReferenceModeItAlsoReplacesTheSidechainCopy)
+{
+    using namespace ovelin::test;
+    constexpr int blockSize = 256;
+
+    OvelinAudioProcessor processor;
+    RecordingSink sink;
+    processor.addAudioSink (&sink);
+    processor.sinks.addGhostSink (&sink);
+    ASSERT_TRUE (prepareProcessor (processor, rate, blockSize, true));
+    setPlain (processor, ParameterIds::testSignalStereoMode, (float) TestSignalGenerator::antiPhase);
+    setPlain (processor, ParameterIds::testSignalEnable, 1.0f);
+    processor.referenceOverlay = true;
+
+    // Main input at 0.1, sidechain at 0.2: neither may reach the views or the output.
+    juce::AudioBuffer<float> buffer (4, blockSize);
+    for (int ch = 0; ch < 4; ++ch)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), ch < 2 ? 0.1f : 0.2f, blockSize);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    ASSERT_EQ (sink.lastGhostSamples, blockSize);
+    for (int n = 0; n < blockSize; ++n)
+    {
+        const auto left = sink.lastBlock.getSample (0, n);
+        ASSERT_EQ (sink.lastBlock.getSample (1, n), -left) << "anti-phase test signal, sample " << n;
+        ASSERT_EQ (sink.lastGhost.getSample (0, n), left) << "the ghost views get the same block";
+        ASSERT_EQ (buffer.getSample (0, n), left) << "and so does the output";
+    }
+    EXPECT_GT (sink.lastBlock.getMagnitude (0, 0, blockSize), 0.1f);
+
+    processor.sinks.removeGhostSink (&sink);
+    processor.removeAudioSink (&sink);
+}

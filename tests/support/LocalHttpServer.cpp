@@ -92,6 +92,14 @@ LocalHttpServer::~LocalHttpServer()
     dir.deleteRecursively();
 }
 
+// Debian's interpreter when present: a version-manager shim on PATH (pyenv) can take
+// seconds to start on a loaded machine, longer than the fixture waits.
+static juce::String pythonInterpreter()
+{
+    const juce::File debianPython ("/usr/bin/python3");
+    return debianPython.existsAsFile() ? debianPython.getFullPathName() : juce::String ("python3");
+}
+
 void LocalHttpServer::start (const juce::StringArray& extraArguments)
 {
     dir = makeScratchDir ("ovelin-http-server");
@@ -99,7 +107,7 @@ void LocalHttpServer::start (const juce::StringArray& extraArguments)
     logFile = dir.getChildFile ("requests.log");
     writeRoutes();
 
-    juce::StringArray command { "python3", "-u", supportScript(), "--routes", routesFile.getFullPathName(),
+    juce::StringArray command { pythonInterpreter(), "-u", supportScript(), "--routes", routesFile.getFullPathName(),
                                 "--log", logFile.getFullPathName() };
     command.addArray (extraArguments);
     if (! process.start (command, juce::ChildProcess::wantStdOut))
