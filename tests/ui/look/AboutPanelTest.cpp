@@ -1,6 +1,8 @@
 #include "ui/look/AboutPanel.h"
 
 #include "BarTestSupport.h"
+#include "engine/SettingsStore.h"
+#include "ui/look/SiteLinks.h"
 #include "ui/look/ThemeColours.h"
 
 #include <gtest/gtest.h>
@@ -129,4 +131,25 @@ TEST (AboutPanel, CloseButtonCallsOnClose)
     panel.closeButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (closes, 1);
+}
+
+TEST (SiteLinks, ConstantHttpsAddressesOnTheOneSite)
+{
+    const auto domain = juce::URL (OVELIN_SITE_URL).getDomain();
+    ASSERT_TRUE (domain.isNotEmpty());
+    EXPECT_EQ (SiteLinks::domain(), domain);
+
+    for (const auto& url : { SiteLinks::homePage(), SiteLinks::downloadPage(), SiteLinks::manualPage() })
+    {
+        const auto text = url.toString (true);
+        SCOPED_TRACE (text);
+        EXPECT_TRUE (text.startsWith ("https://" + domain + "/"));
+        EXPECT_FALSE (url.getParameterNames().size() > 0);
+    }
+
+    // The addresses do not change with what the version feed reported.
+    const auto before = SiteLinks::downloadPage().toString (true);
+    saveUpdateCheckResult ("2026-12-14", "9.9.9/../../evil?x=");
+    EXPECT_EQ (SiteLinks::downloadPage().toString (true), before);
+    EXPECT_EQ (SiteLinks::manualPage().toString (true).indexOf ("9.9.9"), -1);
 }

@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +35,13 @@ inline void dumpIfAsked (const juce::Image& image, const juce::String& name)
     juce::FileOutputStream out (file);
     if (out.openedOk())
         juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+/** Colours equal within one step per channel: alpha blending rounds either way. */
+inline bool nearlyEqual (juce::Colour a, juce::Colour b, int tolerance = 1)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+        && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 
 /** Runs the message loop for a while (posted clicks, timers, async callbacks). */

@@ -506,7 +506,7 @@ TEST_F (FooterFixture, ThemeChangeRecolours)
     const auto background = juce::Colour (ThemeColours::background);
     EXPECT_EQ (image.getPixelAt (700, 5), background);
     const auto line = background.overlaidWith (juce::Colour (ThemeColours::border).withAlpha ((juce::uint8) 0x4c));
-    EXPECT_EQ (image.getPixelAt (700, 0), line);
-    EXPECT_EQ (image.getPixelAt (700, 51), line);
+    EXPECT_TRUE (nearlyEqual (image.getPixelAt (700, 0), line));
+    EXPECT_TRUE (nearlyEqual (image.getPixelAt (700, 51), line));
     applyThemePalette (UiTheme::Balanced);
 }
