@@ -279,9 +279,21 @@ juce::PropertiesFile::Options makeSettingsOptions()
 
 SettingsAccess openSettings()
 {
+    // The file object of the accesses that are open; only the thread holding the lock
+    // touches it, and it expires when the outermost access closes. Never destroyed, like
+    // the lock, so worker threads may still use the store while statics are torn down.
+    static auto& openFile = *new std::weak_ptr<SettingsFile>();
+
     SettingsAccess access;
     access.lock = std::unique_lock<std::recursive_mutex> (settingsLock());
-    access.file = SettingsFile::open (Folders::getSettingsFile());
+    access.file = openFile.lock();
+
+    if (access.file == nullptr)
+    {
+        access.file = SettingsFile::open (Folders::getSettingsFile());
+        openFile = access.file;
+    }
+
     return access;
 }
 

@@ -169,7 +169,7 @@ private:
     SettingsAccess() = default;
 
     std::unique_lock<std::recursive_mutex> lock;
-    std::unique_ptr<SettingsFile> file;
+    std::shared_ptr<SettingsFile> file; // shared with accesses nested in the same thread
 };
 
 // --- Access --------------------------------------------------------------------------
@@ -180,7 +180,9 @@ private:
     visible folder of the home directory on Linux. */
 juce::PropertiesFile::Options makeSettingsOptions();
 
-/** Takes the process-wide settings lock, then reads and parses the file. */
+/** Takes the process-wide settings lock, then reads and parses the file. An access opened
+    while the same thread already holds one shares its values, so that neither can save a
+    stale view over the other's changes. */
 SettingsAccess openSettings();
 
 /** Saves unsaved changes and leaves the lock (the same as destroying the access). */

@@ -466,6 +466,22 @@ TEST_F (SettingsStoreTest, AnAccessHoldsTheLockAgainstOtherThreads)
     EXPECT_EQ (loadSettingInt ("counter", 0), 2);
 }
 
+TEST_F (SettingsStoreTest, AnAccessNestedInTheSameThreadSharesTheValues)
+{
+    auto outer = openSettings();
+    outer.setInt ("outer", 1);
+
+    ASSERT_TRUE (saveBandHints (false)); // opens and closes its own access inside this one
+    EXPECT_EQ (outer.findBool ("bandHints"), false);
+
+    outer.save();
+    outer.close();
+
+    auto access = openSettings();
+    EXPECT_EQ (access.findInt ("outer"), 1);
+    EXPECT_EQ (access.findBool ("bandHints"), false) << "the outer save must not lose the inner write";
+}
+
 // --- Trace colours and the spectrum block ---------------------------------------------------
 
 // Records what the store hands to the view, as the view's setters receive it.
