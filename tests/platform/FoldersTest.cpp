@@ -1,0 +1,87 @@
+#include "platform/Folders.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace
+{
+juce::File home() { return juce::File (ovelin::test::tempHome()); }
+
+// Restores an environment variable when the test ends.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment (const char* nameToUse, const char* value) : name (nameToUse)
+    {
+        if (const char* old = std::getenv (name))
+            previous = old;
+
+        if (value != nullptr)
+            setenv (name, value, 1);
+        else
+            unsetenv (name);
+    }
+
+    ~ScopedEnvironment()
+    {
+        if (previous.has_value())
+            setenv (name, previous->c_str(), 1);
+        else
+            unsetenv (name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+TEST (Folders, ConfigurationLivesInTheHiddenConfigFolderOfHome)
+{
+    EXPECT_EQ (Folders::getHomeFolder(), home());
+    EXPECT_EQ (Folders::getSettingsFile(), home().getChildFile (".config/Kestrune/Ovelin/Ovelin.settings"));
+    EXPECT_EQ (Folders::getPresetFolder(), home().getChildFile (".config/Kestrune/Ovelin/Presets"));
+}
+
+TEST (Folders, XdgConfigHomeIsFollowedOnlyWhenAbsolute)
+{
+    {
+        ScopedEnvironment xdg ("XDG_CONFIG_HOME", (ovelin::test::tempHome() + "/elsewhere").c_str());
+        EXPECT_EQ (Folders::getPresetFolder(), home().getChildFile ("elsewhere/Kestrune/Ovelin/Presets"));
+    }
+    {
+        ScopedEnvironment xdg ("XDG_CONFIG_HOME", "relative/config");
+        EXPECT_EQ (Folders::getOvelinConfigFolder(), home().getChildFile (".config/Kestrune/Ovelin"));
+    }
+    {
+        ScopedEnvironment xdg ("XDG_CONFIG_HOME", nullptr);
+        EXPECT_EQ (Folders::getOvelinConfigFolder(), home().getChildFile (".config/Kestrune/Ovelin"));
+    }
+}
+
+TEST (Folders, DocumentsAndSnapshotFoldersFallBackToWhatExists)
+{
+    const auto documents = home().getChildFile ("Documents");
+    const auto pictures = home().getChildFile ("Pictures");
+    const auto desktop = home().getChildFile ("Desktop");
+    for (const auto& folder : { documents, pictures, desktop })
+        folder.deleteRecursively();
+
+    EXPECT_EQ (Folders::getDocumentsFolder(), home());
+    EXPECT_EQ (Folders::getSnapshotBaseFolder(), home());
+
+    ASSERT_TRUE (desktop.createDirectory());
+    EXPECT_EQ (Folders::getSnapshotBaseFolder(), desktop);
+
+    ASSERT_TRUE (pictures.createDirectory());
+    ASSERT_TRUE (documents.createDirectory());
+    EXPECT_EQ (Folders::getSnapshotBaseFolder(), pictures);
+    EXPECT_EQ (Folders::getDocumentsFolder(), documents);
+
+    for (const auto& folder : { documents, pictures, desktop })
+        folder.deleteRecursively();
+}
+} // namespace
