@@ -88,8 +88,10 @@ bool isStructureAcceptable (const juce::String& text, int maxDepth)
 
             ++p;
 
+            // Stray closing tags never lower the count below the top level, so they cannot
+            // buy room for deeper nesting later.
             if (closing)
-                --depth;
+                depth = std::max (0, depth - 1);
             else if (previous != '/' && ++depth > maxDepth)
                 return false;
         }
