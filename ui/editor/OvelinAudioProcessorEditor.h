@@ -4,7 +4,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
+
 class OvelinAudioProcessor;
+class SpectrumAnalyzer;
 
 /** The plug-in window (stand-in until the editor shell is built). */
 class OvelinAudioProcessorEditor : public juce::AudioProcessorEditor,
@@ -22,6 +25,8 @@ public:
 
 private:
     OvelinAudioProcessor& processor;
+    // The live spectrum, registered as audio and ghost sink for the life of the window.
+    std::unique_ptr<SpectrumAnalyzer> spectrum;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvelinAudioProcessorEditor)
 };

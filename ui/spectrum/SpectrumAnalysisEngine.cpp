@@ -43,7 +43,7 @@ inline float sanitisedSample (float x) noexcept
 
 /** 10 log10 (power) + offsetDb, at least floorDb; floorDb for infinities and NaN.
     Branch-free, so that the compiler runs it on whole vectors: the log2 is taken from the
-    float's exponent and a short series for its mantissa, accurate to about 1e-7 (a few
+    float's exponent and a short series for its mantissa, accurate to about 2e-6 (a few
     millionths of a dB), several times faster than std::log10 on every bin. Zero and
     denormal powers come out far below any floor the engine accepts. */
 inline float powerToDb (float power, float offsetDb, float floorDb) noexcept
@@ -59,12 +59,13 @@ inline float powerToDb (float power, float offsetDb, float floorDb) noexcept
     const float m = std::bit_cast<float> (mantissaBits);
     const float exponent = (float) ((int) ((bits & exponentMask) >> 23) - 127 + (int) upperHalf);
 
-    // ln m = 2 atanh t with t = (m - 1) / (m + 1), |t| < 0.172: the series up to t^9
-    // leaves an error below 2e-9.
+    // ln m = 2 atanh t with t = (m - 1) / (m + 1), |t| < 0.172: the series up to t^5
+    // leaves an error below 1.3e-6 (less than 6e-6 dB).
+    constexpr float twoOverLn2 = 2.8853900818f;
     const float t = (m - 1.0f) / (m + 1.0f);
     const float t2 = t * t;
-    const float series = 1.0f + t2 * (1.0f / 3.0f + t2 * (1.0f / 5.0f + t2 * (1.0f / 7.0f + t2 * (1.0f / 9.0f))));
-    const float log2Power = exponent + 2.0f * t * series * 1.4426950409f;
+    const float series = twoOverLn2 + t2 * (twoOverLn2 / 3.0f + t2 * (twoOverLn2 / 5.0f));
+    const float log2Power = exponent + t * series;
 
     constexpr float dbPerLog2OfPower = 3.0102999566f; // 10 log10 (2)
     const float level = dbPerLog2OfPower * log2Power + offsetDb;
@@ -327,11 +328,8 @@ void SpectrumAnalysisEngine::levelsWithBallistics (float* power, std::vector<flo
     float* __restrict out = levelsDb.data();
 
     for (int i = 0; i < numBins; ++i)
-        levels[i] = powerToDb (levels[i], offsetDb, floor);
-
-    for (int i = 0; i < numBins; ++i)
     {
-        const float level = levels[i];
+        const float level = powerToDb (levels[i], offsetDb, floor);
         const float old = choose (isInfOrNaN (out[i]), floor, out[i]); // a broken previous value counts as the floor
         const float mixed = take * level + keep * old;
         out[i] = choose (level - old > instantRiseDb, level, mixed);

@@ -1,17 +1,27 @@
 #pragma once
 
 #include "engine/SinkRegistry.h"
+#include "ui/look/ToggleButton.h"
 #include "ui/spectrum/AudioVisualizerBase.h"
 #include "ui/spectrum/FrequencyAxis.h"
+#include "ui/spectrum/ISpectrumControls.h"
+#include "ui/spectrum/ISpectrumSettings.h"
+#include "ui/spectrum/ReferenceLine.h"
 #include "ui/spectrum/SpectrumAnalysisEngine.h"
 #include "ui/spectrum/StereoSampleFifo.h"
+#include "ui/spectrum/TargetCurve.h"
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 /** The spectrum view: turns the main input and the sidechain ("ghost") into level curves
     with one SpectrumAnalysisEngine, blends the displayed curves toward the newest frame,
-    keeps peak holds and the sub-20 Hz glow level, and builds the curve paths.
+    keeps peak holds and the sub-20 Hz glow level, builds the curve paths and draws them
+    over a cached background (grid, labels, band and piano strips) through a cached curve
+    layer stacked in the user's draw order. Others drive it only through its control and
+    settings interfaces.
 
     Threads: pushBuffer and pushGhostBuffer on the audio thread (they only write the two
     FIFOs); setSampleRate on the thread that prepares the processor (it only stores the
@@ -19,7 +29,12 @@
     16 ms timer (processNewAudio). */
 class SpectrumAnalyzer : public AudioVisualizerBase,
                          public IAudioDataSink,
-                         public IGhostDataSink
+                         public IGhostDataSink,
+                         public ISpectrumControls,
+                         public ISpectrumDisplaySettings,
+                         public IColorSettings,
+                         public IFftSettings,
+                         public IReferenceLineSettings
 {
 public:
     static constexpr int mainFifoCapacity = 32768;
@@ -27,6 +42,7 @@ public:
     static constexpr int ghostFifoCapacity = 32768;
     static constexpr int minOverlap = 2;
     static constexpr int maxOverlap = 16;
+    static constexpr float pianoStripHeight = 16.0f;
 
     SpectrumAnalyzer();
     ~SpectrumAnalyzer() override;
@@ -37,37 +53,120 @@ public:
     void setTransport (double, bool, double) override {}
     void pushGhostBuffer (const juce::AudioBuffer<float>& buffer) override;
 
-    // Controls that drive the analysis (message thread).
-    void setPrimaryVisible (bool shouldBeVisible);
-    void setSecondaryVisible (bool shouldBeVisible);
-    void setGhostVisible (bool shouldBeVisible);
-    void setFrozen (bool shouldBeFrozen);
-    bool isFrozen() const noexcept { return frozen; }
-    void setChannelMode (int mode);
-    void setPeakHold (bool enabled);
-    bool isPeakHold() const noexcept { return peakHold.enabled; }
+    // Set by the editor (message thread).
+    std::function<void (bool active, float frequency, float q)> onAudition;
+    std::function<void (bool active, float centre, float q, bool reject)> onBandAudition;
+    std::function<void (bool on)> onFullscreen;
+    std::function<void()> onDbRangeChanged;
+    std::function<void()> onCurveDrawOrderChanged;
 
+    // IVisualizerControls
+    void setPrimaryVisible (bool shouldBeVisible) override;
+    void setSecondaryVisible (bool shouldBeVisible) override;
+    void setGhostVisible (bool shouldBeVisible) override;
+    void setFrozen (bool shouldBeFrozen) override;
+    bool isFrozen() const override { return frozen; }
+    void setChannelMode (int mode) override;
+    void setSidechainAvailable (bool available) override { sidechainAvailable = available; }
+    void setReferenceOverlay (bool on) override;
+
+    // ISpectrumControls
+    void setPeakHold (bool enabled) override;
+    bool isPeakHold() const override { return peakHold.enabled; }
+    void setBandAudition (bool active, float centre, float q, bool reject) override;
+    void saveTargetCurve() override;
+    void loadTargetCurve (std::function<void (bool loaded)> onResult) override;
+    void clearTargetCurve() override;
+    bool hasTargetCurve() const override { return targetCurve.loaded; }
+    void setTargetVisible (bool shouldBeVisible) override;
+    bool isTargetVisible() const override { return targetVisible; }
+
+    // IRangeSettings / ISpectrumDisplaySettings
+    void setDbRange (float minDb, float maxDb) override;
+    void setFrequencyRange (float minHz, float maxHz) override;
+    float getMinDb() const override { return axis.minDb; }
+    float getMaxDb() const override { return axis.maxDb; }
+    /** The lowest frequency the user asked for; the plot may start higher (getDrawnMinFrequency). */
+    float getMinFrequency() const override { return userMinFrequency; }
+    float getMaxFrequency() const override { return axis.maxFrequency; }
+    /** The frequency at the plot's left edge: the asked minimum, or one bin width when that is higher. */
+    float getDrawnMinFrequency() const noexcept { return axis.minFrequency; }
+    void setFillMode (int mode) override;
+    int getFillMode() const override { return fillMode; }
+    void setHighDpi (bool on) override;
+    bool isHighDpi() const override { return highDpi; }
+    void setShowTooltip (bool on) override;
+    bool isShowTooltip() const override { return showTooltip; }
+    void setInterpolation (bool on) override { interpolation = on; }
+    bool isInterpolation() const override { return interpolation; }
+    void setCurveSimplify (bool on) override;
+    bool isCurveSimplify() const override { return curveSimplify; }
+    void setBrightness (float value) override;
+    float getBrightness() const override { return brightness; }
+    void setFrequencyScale (int scale) override;
+    int getFrequencyScale() const override { return axis.scale; }
+    void setSplitView (bool on) override;
+    bool isSplitView() const override { return splitView; }
+
+    // IColorSettings
+    void setPrimaryColour (juce::Colour colour) override;
+    void setSecondaryColour (juce::Colour colour) override;
+    void setReferencePrimaryColour (juce::Colour colour) override;
+    void setReferenceSecondaryColour (juce::Colour colour) override;
+    juce::Colour getPrimaryColour() const override { return primaryColour; }
+    juce::Colour getSecondaryColour() const override { return secondaryColour; }
+    juce::Colour getReferencePrimaryColour() const override { return referencePrimaryColour; }
+    juce::Colour getReferenceSecondaryColour() const override { return referenceSecondaryColour; }
+
+    // IFftSettings
     /** Full reset of the analysis for FFT order 8..14 (256 to 16384 points; other values are clamped). */
-    void setFftOrder (int order);
-    int getFftOrder() const noexcept { return fftOrder; }
-    /** 2..16 frames per FFT length (values outside are clamped, NaN-free by type). */
-    void setOverlapFactor (int overlap);
-    int getOverlapFactor() const noexcept { return overlapFactor; }
-    void setSmoothingMode (int mode);
-    int getSmoothingMode() const noexcept { return smoothingMode; }
-    void setCurveDecay (float decay);
-    float getCurveDecay() const noexcept { return curveDecay; }
-    void setSlopeDb (float dbPerOctave);
-    float getSlopeDb() const noexcept { return slopeDb; }
-    void setInterpolation (bool on) { interpolation = on; }
-    bool isInterpolation() const noexcept { return interpolation; }
-    void setCurveSimplify (bool on);
-    bool isCurveSimplify() const noexcept { return curveSimplify; }
-    void setSplitView (bool on);
-    bool isSplitView() const noexcept { return splitView; }
-    void setDbRange (float minDb, float maxDb);
-    void setFrequencyRange (float minHz, float maxHz);
-    void setFrequencyScale (int scale);
+    void setFftOrder (int order) override;
+    int getFftOrder() const override { return fftOrder; }
+    /** 2..16 frames per FFT length (values outside are clamped). */
+    void setOverlapFactor (int overlap) override;
+    int getOverlapFactor() const override { return overlapFactor; }
+    void setSmoothingMode (int mode) override;
+    int getSmoothingMode() const override { return smoothingMode; }
+    void setCurveDecay (float decay) override;
+    float getCurveDecay() const override { return curveDecay; }
+    void setSlopeDb (float dbPerOctave) override;
+    float getSlopeDb() const override { return slopeDb; }
+
+    // IReferenceLineSettings
+    int getReferenceLineCount() const override { return referenceLineCount; }
+    void setReferenceLineCount (int count) override;
+    int addReferenceLine() override;
+    void removeReferenceLine (int index) override;
+    void setReferenceLineSlope (int index, float slope) override;
+    float getReferenceLineSlope (int index) const override;
+    void setReferenceLineEnabled (int index, bool enabled) override;
+    bool isReferenceLineEnabled (int index) const override;
+    void setReferenceLineAnchorDb (int index, float anchorDb) override;
+    float getReferenceLineAnchorDb (int index) const override;
+    void setReferenceLineColour (int index, juce::Colour colour) override;
+    juce::Colour getReferenceLineColour (int index) const override;
+    void setReferenceLineLabel (int index, const juce::String& label) override;
+    juce::String getReferenceLineLabel (int index) const override;
+
+    // Curve draw order (message thread).
+    const std::vector<int>& getCurveDrawOrder() const noexcept { return curveDrawOrder; }
+    /** Replaces the order when it has six ids, stores it and calls onCurveDrawOrderChanged. */
+    void setCurveDrawOrder (const std::vector<int>& order);
+    void resetCurveDrawOrder();
+    /** Reads the stored order; taken only when it holds exactly six ids 0..5. Neither stores nor notifies. */
+    void restoreCurveDrawOrder();
+    void saveCurveDrawOrder();
+
+    // Strips, theme and layout (message thread).
+    void setBandHints (bool on);
+    bool isBandHints() const noexcept { return bandHints; }
+    void setPianoKeyboard (bool on);
+    bool isPianoKeyboard() const noexcept { return pianoKeyboard; }
+    /** Copies the theme colours (and the trace colours stored for this theme) and redraws. */
+    void applyThemeColours();
+    void setFullscreenButtonState (bool on);
+    /** Places the plot and renders the cached background (grid, labels, strips). */
+    void rebuildBackground();
 
     /** Clears the curves, the ghost and the peak hold (after a channel-mode or hold change). */
     void resetCurves();
@@ -78,6 +177,12 @@ public:
     // Geometry lookups (message thread).
     const FrequencyAxis& getAxis() const noexcept { return axis; }
     juce::Rectangle<float> getPlotBounds() const noexcept { return plotBounds; }
+    /** Index of the band strip's band holding the frequency, -1 when none does. */
+    static int bandIndexAt (float frequencyHz) noexcept;
+    /** The piano strip under the plot when it is shown, else empty. */
+    juce::Rectangle<float> pianoStripBounds() const noexcept;
+    /** The plot, extended by the piano strip when shown, on whole pixels. */
+    juce::Rectangle<int> plotAreaBounds() const noexcept;
     const std::vector<float>& getBinPositions() const noexcept { return binPositions; }
     void computeBinPositions();
 
@@ -151,9 +256,30 @@ private:
     float blendFactor() const noexcept;
     void resetGhost();
     void resetPeakHold();
-    /** Places the plot and renders the cached background (grid, labels, strips). */
-    void rebuildBackground();
     void markCurvesChanged();
+    bool validLine (int index) const noexcept { return index >= 0 && index < referenceLineCount; }
+
+    // Rendering (SpectrumAnalyzerRendering.cpp) and background (SpectrumAnalyzerBackground.cpp).
+    void renderCurveLayer();
+    void drawLayer (juce::Graphics& g, int id);
+    void drawLiveCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
+    void drawGhostCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
+    void drawPeakHold (juce::Graphics& g);
+    void drawReferenceLines (juce::Graphics& g);
+    void drawReferenceLinesInArea (juce::Graphics& g, float top, float areaHeight);
+    void drawTargetCurve (juce::Graphics& g);
+    const juce::Image& getFillGradientImage (juce::Colour colour, float brightnessValue);
+    juce::Colour livePrimaryColour() const noexcept { return referenceOverlay ? referencePrimaryColour : primaryColour; }
+    juce::Colour liveSecondaryColour() const noexcept { return referenceOverlay ? referenceSecondaryColour : secondaryColour; }
+    juce::Colour ghostPrimaryColour() const noexcept { return referenceOverlay ? primaryColour : referencePrimaryColour; }
+    juce::Colour ghostSecondaryColour() const noexcept { return referenceOverlay ? secondaryColour : referenceSecondaryColour; }
+    float curveAreaHeight() const noexcept { return splitView ? plotBounds.getHeight() * 0.5f : plotBounds.getHeight(); }
+    SpectrumBinLayout binLayout() const noexcept { return { fftSize, sampleRate, numBins }; }
+    void updateTargetPaths();
+    void drawBandStrip (juce::Graphics& g);
+    void drawFrequencyGrid (juce::Graphics& g, float pianoHeight);
+    void drawLevelGridArea (juce::Graphics& g, float top, float areaHeight);
+    void drawPianoStrip (juce::Graphics& g);
 
     /** Curve areas of the primary and the secondary curve: (y offset, height). */
     std::pair<float, float> primaryArea (float height) const noexcept;
@@ -186,6 +312,35 @@ private:
     GhostAnalysis ghost;
     PeakHoldState peakHold;
     juce::Path holdPrimaryPath, holdSecondaryPath, ghostHoldPrimaryPath, ghostHoldSecondaryPath;
+
+    // Controls and settings.
+    std::vector<int> curveDrawOrder;
+    ToggleButton fullscreenButton;
+    juce::Colour primaryColour, secondaryColour, referencePrimaryColour, referenceSecondaryColour;
+    bool referenceOverlay = false;
+    bool sidechainAvailable = false;
+    bool targetVisible = true;
+    int fillMode = 0;
+    bool highDpi = true;
+    bool showTooltip = true;
+    float brightness = 1.0f;
+    std::array<ReferenceLine, ReferenceLine::maxLines> referenceLines;
+    int referenceLineCount = 4;
+    TargetCurve targetCurve;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+
+    // Rendering.
+    juce::Image backgroundImage;
+    float renderScale = 0.0f;
+    juce::Image curveLayer;
+    juce::Image fillGradientImage;
+    juce::Colour fillGradientColour;
+    float fillGradientBrightness = -1.0f;
+    int fillGradientHeight = 0;
+    juce::Colour backgroundColour, gridColour, labelColour, auditionColour;
+    bool bandHints = true;
+    bool pianoKeyboard = false;
+    int activeBand = -1; // the band being auditioned from the band strip
 
     // Settings read by the analysis.
     bool primaryVisible = true;

@@ -503,5 +503,12 @@ void SpectrumAnalyzer::rebuildCurvePaths()
                         secondaryOffset);
     }
 
+    if (targetCurve.loaded)
+    {
+        // The target caches its paths by geometry; a range or scale change moves them too.
+        targetCurve.pathWidth = -1.0f;
+        updateTargetPaths();
+    }
+
     curveLayerDirty = true;
 }

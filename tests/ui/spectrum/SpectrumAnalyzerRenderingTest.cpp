@@ -1,0 +1,307 @@
+#include "engine/SettingsStore.h"
+#include "ui/look/ThemeColours.h"
+#include "ui/spectrum/SpectrumAnalyzer.h"
+#include "ui/spectrum/SpectrumAxes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr double twoPi = 6.283185307179586;
+
+// A 1000 x 600 view (plot 40, 24, 938, 550) at 48 kHz, stepped by the test.
+class SpectrumAnalyzerRendering : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        view.stopTimer();
+        view.setVisible (true);
+        view.setSize (1000, 600);
+        view.setSampleRate (rate);
+        view.timerCallback();
+        view.setPrimaryColour (juce::Colours::red);
+        view.setSecondaryColour (juce::Colours::blue);
+    }
+
+    // Feeds a bin-centred sine (left and right amplitudes) until frames of it were analysed.
+    void feedSine (int bin, double left, double right)
+    {
+        const double f = bin * rate / view.getFftSize();
+
+        for (int tick = 0; tick < 24; ++tick)
+        {
+            juce::AudioBuffer<float> block (2, 768);
+
+            for (int i = 0; i < 768; ++i, ++position)
+            {
+                const double s = std::sin (twoPi * f * (double) position / rate);
+                block.setSample (0, i, (float) (left * s));
+                block.setSample (1, i, (float) (right * s));
+            }
+
+            view.pushBuffer (block);
+            view.timerCallback();
+        }
+    }
+
+    juce::Image snapshot() { return view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f); }
+
+    float xOf (float frequency) const { return 40.0f + view.getAxis().frequencyToX (frequency, 938.0f); }
+    float yOf (float level) const { return view.getAxis().levelToY (level, 24.0f, 550.0f); }
+
+    static bool isReddish (juce::Colour c) { return c.getRed() > 150 && c.getGreen() < 90 && c.getBlue() < 90; }
+    static bool isBluish (juce::Colour c) { return c.getBlue() > 150 && c.getRed() < 90 && c.getGreen() < 90; }
+
+    SpectrumAnalyzer view;
+    long long position = 0;
+};
+
+int countInk (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
+{
+    int ink = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            ink += image.getPixelAt (x, y) != background ? 1 : 0;
+
+    return ink;
+}
+} // namespace
+
+TEST_F (SpectrumAnalyzerRendering, PlotLayoutFollowsTheViewAndThePianoStrip)
+{
+    EXPECT_EQ (view.getPlotBounds(), juce::Rectangle<float> (40, 24, 938, 550));
+    EXPECT_TRUE (view.pianoStripBounds().isEmpty());
+
+    view.setPianoKeyboard (true);
+    EXPECT_EQ (view.getPlotBounds(), juce::Rectangle<float> (40, 24, 938, 534));
+    EXPECT_EQ (view.pianoStripBounds(), juce::Rectangle<float> (40, 558, 938, 16));
+    EXPECT_EQ (view.plotAreaBounds(), juce::Rectangle<int> (40, 24, 938, 550));
+}
+
+TEST_F (SpectrumAnalyzerRendering, GridLinesAndLabelsSitWhereTheAxisPutsThem)
+{
+    const auto image = snapshot();
+    const auto background = juce::Colour (ThemeColours::background);
+    const int midY = 300;
+
+    // Major frequency lines (1 kHz, 10 kHz) are drawn over the background; a column a few
+    // pixels aside, between lines, is not.
+    for (float f : { 1000.0f, 10000.0f })
+    {
+        const int x = (int) xOf (f);
+        EXPECT_NE (image.getPixelAt (x, midY), background) << f << " Hz";
+    }
+
+    EXPECT_EQ (image.getPixelAt ((int) xOf (1000.0f) + 4, midY + 3), background);
+
+    // Level lines: -30 dB (labelled) and -25 dB (minor) rows carry the grid.
+    EXPECT_NE (image.getPixelAt (500, (int) yOf (-30.0f)), background);
+    EXPECT_NE (image.getPixelAt (500, (int) yOf (-25.0f)), background);
+    EXPECT_EQ (image.getPixelAt (500, (int) yOf (-27.5f)), background);
+
+    // Labels: "1k" under the plot at its line, "-30" left of the plot at its row; nothing
+    // where no label belongs.
+    const int labelTop = 24 + 550 + 6;
+    EXPECT_GT (countInk (image, { (int) xOf (1000.0f) - 15, labelTop, 30, 16 }, background), 10);
+    EXPECT_GT (countInk (image, { 6, (int) yOf (-30.0f) - 7, 26, 14 }, background), 10);
+    EXPECT_EQ (countInk (image, { (int) xOf (300.0f) - 10, labelTop, 20, 16 }, background), 0);
+    EXPECT_EQ (countInk (image, { 6, (int) yOf (-35.0f) - 3, 26, 6 }, background), 0);
+
+    // With the axis starting at 25 Hz the "20" label is gone.
+    view.setFrequencyRange (25.0f, 20000.0f);
+    const auto narrowed = snapshot();
+    EXPECT_EQ (countInk (narrowed, { 25, labelTop, 20, 16 }, background), 0);
+}
+
+TEST_F (SpectrumAnalyzerRendering, BandAndPianoStripsAtTheirEdges)
+{
+    const auto background = juce::Colour (ThemeColours::background);
+    auto image = snapshot();
+
+    // The separator after "Low" (300 Hz) in the band strip, and its bottom rule.
+    const int separatorX = (int) xOf (300.0f);
+    EXPECT_NE (image.getPixelAt (separatorX, 10), background);
+    EXPECT_NE (image.getPixelAt (500, 19), background);
+    EXPECT_EQ (image.getPixelAt (500, 21), background);
+
+    view.setBandHints (false);
+    image = snapshot();
+    EXPECT_EQ (image.getPixelAt (separatorX, 10), background);
+    EXPECT_EQ (countInk (image, { 40, 3, 938, 17 }, background), 0);
+
+    view.setPianoKeyboard (true);
+    image = snapshot();
+    const juce::Colour whiteKey (0xff8da492);
+    int whiteKeyPixels = 0;
+
+    for (int x = 40; x < 978; ++x)
+        whiteKeyPixels += image.getPixelAt (x, 570) == whiteKey ? 1 : 0;
+
+    EXPECT_GT (whiteKeyPixels, 938 / 2) << "the strip's lower half is mostly white keys";
+    EXPECT_NE (image.getPixelAt (500, 556), whiteKey) << "the strip starts below the plot";
+    EXPECT_NE (image.getPixelAt (500, 575), whiteKey) << "and is 16 px high";
+
+    // A black key: C#4 (note 61) centred at its frequency, in the strip's upper part.
+    EXPECT_EQ (image.getPixelAt ((int) std::round (xOf (PianoKeys::noteFrequency (61.0f))), 561), juce::Colour (0xff0f1d15));
+}
+
+TEST_F (SpectrumAnalyzerRendering, SineCurvePeaksWhereItBelongs)
+{
+    feedSine (171, 1.0, 1.0); // mid at 0 dB, side silent
+    const auto image = snapshot();
+
+    // The topmost red pixel of the plot lies at the sine's frequency and level.
+    int topY = 10000, topX = -1;
+
+    for (int y = 24; y < 574 && topX < 0; ++y)
+        for (int x = 40; x < 978; ++x)
+            if (isReddish (image.getPixelAt (x, y)))
+            {
+                topY = y;
+                topX = x;
+                break;
+            }
+
+    const float expectedX = xOf (171.0f * (float) rate / 8192.0f);
+    EXPECT_NEAR (topX, expectedX, 3.0);
+    EXPECT_NEAR (topY, yOf (0.0f), 2.0);
+    EXPECT_FALSE (isBluish (image.getPixelAt ((int) expectedX, (int) yOf (0.0f) + 1))) << "the side curve stays at the floor";
+}
+
+TEST_F (SpectrumAnalyzerRendering, DrawOrderDecidesWhichCurveIsOnTop)
+{
+    feedSine (171, 1.0, 0.0); // mid and side both at -6 dB: the two curves coincide
+
+    // Probe the curves' shared outline on the peak's flank, away from the top.
+    const float peakX = xOf (171.0f * (float) rate / 8192.0f);
+    const auto probe = [&]
+    {
+        const auto image = snapshot();
+        int red = 0, blue = 0;
+
+        for (int y = 24; y < 574; ++y)
+            for (int x = (int) peakX - 30; x < (int) peakX + 30; ++x)
+            {
+                red += isReddish (image.getPixelAt (x, y)) ? 1 : 0;
+                blue += isBluish (image.getPixelAt (x, y)) ? 1 : 0;
+            }
+
+        return std::make_pair (red, blue);
+    };
+
+    view.setCurveDrawOrder ({ 0, 1, 2, 3, 4, 5 }); // secondary (blue) over primary
+    const auto [redUnder, blueOver] = probe();
+    view.setCurveDrawOrder ({ 0, 2, 1, 3, 4, 5 }); // primary (red) over secondary
+    const auto [redOver, blueUnder] = probe();
+
+    EXPECT_GT (blueOver, redUnder);
+    EXPECT_GT (redOver, blueUnder);
+
+    // The reference lines over or under the curves: a flat line at -60 dB runs through the
+    // solid-filled peak; whichever layer comes later owns the pixels where they overlap.
+    view.setFillMode (2);
+    view.setReferenceLineCount (1);
+    view.setReferenceLineColour (0, juce::Colours::lime);
+    view.setReferenceLineSlope (0, 0.0f);
+    view.setReferenceLineAnchorDb (0, -60.0f);
+    view.setReferenceLineEnabled (0, true);
+
+    const auto limeAtLineRow = [&]
+    {
+        const auto image = snapshot();
+        int lime = 0;
+
+        for (int x = 40; x < 978; ++x)
+        {
+            const auto c = image.getPixelAt (x, (int) yOf (-60.0f));
+            lime += (c.getGreen() > 150 && c.getRed() < 120 && c.getBlue() < 120) ? 1 : 0;
+        }
+
+        return lime;
+    };
+
+    view.setCurveDrawOrder ({ 0, 4, 1, 2, 3, 5 }); // lines under the curves
+    const int limeUnder = limeAtLineRow();
+    view.setCurveDrawOrder ({ 0, 1, 2, 3, 5, 4 }); // lines on top
+    const int limeOver = limeAtLineRow();
+    EXPECT_GT (limeOver, limeUnder);
+
+    saveCurveDrawOrderText ({});
+}
+
+TEST_F (SpectrumAnalyzerRendering, ReferenceLinesPivotAtOneKilohertz)
+{
+    view.setReferenceLineCount (1);
+    view.setReferenceLineColour (0, juce::Colours::lime);
+    view.setReferenceLineSlope (0, -6.0f);
+    view.setReferenceLineAnchorDb (0, -30.0f);
+    view.setReferenceLineEnabled (0, true);
+    view.setReferenceLineLabel (0, {});
+
+    auto isLime = [] (juce::Colour c) { return c.getGreen() > 120 && c.getRed() < 100 && c.getBlue() < 100; };
+    auto limeNear = [&] (const juce::Image& image, float x, float y)
+    {
+        for (int dy = -1; dy <= 1; ++dy)
+            if (isLime (image.getPixelAt (juce::roundToInt (x), juce::roundToInt (y) + dy)))
+                return true;
+
+        return false;
+    };
+
+    auto image = snapshot();
+    EXPECT_TRUE (limeNear (image, xOf (1000.0f), yOf (-30.0f))) << "anchor at 1 kHz";
+    EXPECT_TRUE (limeNear (image, xOf (4000.0f), yOf (-42.0f))) << "-6 dB per octave, two octaves up";
+    EXPECT_TRUE (limeNear (image, xOf (250.0f), yOf (-18.0f)));
+
+    // The view's tilt adds to the line's slope: pink (-3) under a +3 tilt is flat.
+    view.setReferenceLineSlope (0, -3.0f);
+    view.setSlopeDb (3.0f);
+    image = snapshot();
+    EXPECT_TRUE (limeNear (image, xOf (100.0f), yOf (-30.0f)));
+    EXPECT_TRUE (limeNear (image, xOf (10000.0f), yOf (-30.0f)));
+
+    // A disabled line draws nothing.
+    view.setReferenceLineEnabled (0, false);
+    image = snapshot();
+    EXPECT_FALSE (limeNear (image, xOf (1000.0f), yOf (-30.0f)));
+}
+
+TEST_F (SpectrumAnalyzerRendering, GlowAppearsWithContentBelowTwentyHertz)
+{
+    const auto quiet = snapshot().getPixelAt (42, 300);
+    feedSine (2, 1.0, 1.0); // 11.7 Hz
+    ASSERT_GT (view.getGlowLevel(), 0.5f);
+    const auto glowing = snapshot().getPixelAt (42, 300);
+    EXPECT_GT (glowing.getRed(), quiet.getRed() + 20) << "orange at the plot's left edge";
+}
+
+// Not a check: with OVELIN_SNAPSHOT_DIR set, writes a busy view (all strips, reference
+// lines, ghost, hold, gradient fill, split view) as a PNG for a person to look at.
+TEST_F (SpectrumAnalyzerRendering, SnapshotForInspection)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("OVELIN_SNAPSHOT_DIR", {});
+
+    if (folder.isEmpty())
+        GTEST_SKIP() << "OVELIN_SNAPSHOT_DIR not set";
+
+    view.setPianoKeyboard (true);
+    view.setFillMode (1);
+    view.setPeakHold (true);
+    for (int i = 0; i < 4; ++i)
+        view.setReferenceLineEnabled (i, true);
+    feedSine (171, 1.0, 0.3);
+
+    for (bool split : { false, true })
+    {
+        view.setSplitView (split);
+        juce::File file (folder + (split ? "/spectrum-split.png" : "/spectrum.png"));
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (snapshot(), out);
+    }
+}
