@@ -1,0 +1,80 @@
+// One timer tick of the spectrum view (drain, analysis, paint into an image) at the
+// editor's default view size, with the default settings and with the heaviest ones.
+// Goal: median at most 4 ms with the software renderer.
+#include "ui/spectrum/SpectrumAnalyzer.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr int viewWidth = 1076;
+constexpr int viewHeight = 484;
+constexpr double rate = 48000.0;
+constexpr int samplesPerTick = 768; // 16 ms at 48 kHz
+
+void configureHeaviest (SpectrumAnalyzer& view)
+{
+    view.setFftOrder (14);
+    view.setOverlapFactor (16);
+    view.setSmoothingMode (3);
+    view.setSlopeDb (4.5f);
+    view.setFillMode (1);
+    view.setInterpolation (true);
+    view.setPeakHold (true);
+    view.setGhostVisible (true);
+    view.setSplitView (true);
+    view.setPianoKeyboard (true);
+    view.setReferenceLineCount (6);
+
+    for (int i = 0; i < 6; ++i)
+        view.setReferenceLineEnabled (i, true);
+}
+
+void tick (benchmark::State& state, bool heaviest)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    SpectrumAnalyzer view;
+    view.stopTimer(); // the benchmark runs the ticks
+    view.setVisible (true);
+    view.setSize (viewWidth, viewHeight);
+    view.setSampleRate (rate);
+
+    if (heaviest)
+        configureHeaviest (view);
+
+    juce::AudioBuffer<float> block (2, samplesPerTick);
+    juce::Image image (juce::Image::ARGB, viewWidth, viewHeight, true, juce::SoftwareImageType());
+    long long position = 0;
+
+    auto runTick = [&]
+    {
+        for (int i = 0; i < samplesPerTick; ++i, ++position)
+        {
+            const auto t = (double) position / rate;
+            block.setSample (0, i, (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 997.0 * t)));
+            block.setSample (1, i, (float) (0.25 * std::sin (2.0 * juce::MathConstants<double>::pi * 3001.0 * t)));
+        }
+
+        view.pushBuffer (block);
+        view.pushGhostBuffer (block);
+        view.timerCallback();
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, true);
+    };
+
+    for (int warm = 0; warm < 40; ++warm) // past the startup countdown, into steady state
+        runTick();
+
+    for (auto _ : state)
+        runTick();
+}
+
+void SpectrumViewTickDefault (benchmark::State& state) { tick (state, false); }
+void SpectrumViewTickHeaviest (benchmark::State& state) { tick (state, true); }
+} // namespace
+
+BENCHMARK (SpectrumViewTickDefault)->Unit (benchmark::kMillisecond);
+BENCHMARK (SpectrumViewTickHeaviest)->Unit (benchmark::kMillisecond);
