@@ -178,7 +178,9 @@ void LoudnessMeter::prepare (double newSampleRate) noexcept
 {
     // A host that reports no usable rate gets the construction default rather than NaN filters.
     sampleRate = (newSampleRate > 0.0 && std::isfinite (newSampleRate)) ? newSampleRate : 48000.0;
-    blockLength = std::max (1, juce::roundToInt (sampleRate / 10.0));
+    // Halves round up (11025 Hz gives 1103), whatever rounding mode the host left the FPU in;
+    // juce::roundToInt rounds halves to even through that mode.
+    blockLength = std::max (1, static_cast<int> (std::lround (sampleRate / 10.0)));
     designKWeighting();
 
     blockCounter = 0;

@@ -335,7 +335,7 @@ TEST (LoudnessMeter, GatedFiguresAppearWhenTheirWindowsHaveFilled)
 TEST (LoudnessMeter, BlockLengthFollowsTheSampleRate)
 {
     for (const auto& [sampleRate, expected] : { std::pair { 44100.0, 4410 }, { 48000.0, 4800 }, { 96000.0, 9600 },
-                                               { 22050.0, 2205 }, { 8.0, 1 }, { 0.0, 4800 } })
+                                               { 22050.0, 2205 }, { 11025.0, 1103 }, { 8.0, 1 }, { 0.0, 4800 } })
     {
         LoudnessMeter meter;
         meter.prepare (sampleRate);
