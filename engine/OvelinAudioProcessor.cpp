@@ -15,13 +15,14 @@ const juce::Identifier secondaryVisibleProperty ("secondaryVisible");
 constexpr float boolThreshold = 0.5f;
 } // namespace
 
-OvelinAudioProcessor::OvelinAudioProcessor()
+OvelinAudioProcessor::OvelinAudioProcessor (const NetworkEndpoints& endpoints)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "Parameters", createParameterLayout()),
-      displayState (PluginState::displayType)
+      displayState (PluginState::displayType),
+      updateChecker (OVELIN_VERSION_STRING, endpoints.updateFeed)
 {
     parameterListener = std::make_unique<ParameterListener> (parameters, dsp);
     parameterListener->pushAllToDsp();
@@ -32,6 +33,11 @@ OvelinAudioProcessor::OvelinAudioProcessor()
     testSignalLevelDb = parameters.getRawParameterValue (ParameterIds::testSignalLevelDb);
     testSignalStereoMode = parameters.getRawParameterValue (ParameterIds::testSignalStereoMode);
     testSignalSweepRate = parameters.getRawParameterValue (ParameterIds::testSignalSweepRate);
+
+    // Both send nothing without the user's consent (analytics) or when today's check was
+    // already made (update check).
+    analytics = std::make_unique<AnalyticsManager> (wrapperType, endpoints.analytics);
+    updateChecker.checkIfDue();
 }
 
 OvelinAudioProcessor::~OvelinAudioProcessor() = default;
@@ -176,6 +182,8 @@ OvelinAudioProcessor::Transport OvelinAudioProcessor::readTransport (int numSamp
 //==============================================================================
 juce::AudioProcessorEditor* OvelinAudioProcessor::createEditor()
 {
+    if (analytics != nullptr)
+        analytics->trackEvent (AnalyticsEvent ("editor_opened"));
     return new OvelinAudioProcessorEditor (*this);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AnalyticsManager.h"
 #include "engine/IChannelDisplayState.h"
 #include "engine/ILufsSource.h"
 #include "engine/IPeakLevelSource.h"
@@ -7,6 +8,7 @@
 #include "engine/ProcessTimeStats.h"
 #include "engine/SinkRegistry.h"
 #include "engine/TestSignalGenerator.h"
+#include "engine/UpdateChecker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,8 +18,17 @@
 
 class ParameterListener;
 
+/** Where the processor's two worker threads go on the network: the production addresses
+    unless a test points them at a local server. */
+struct NetworkEndpoints
+{
+    juce::String updateFeed = UpdateChecker::defaultFeedUrl();
+    juce::String analytics = AnalyticsManager::defaultEndpoint();
+};
+
 /** The plug-in's audio processor: three buses, twelve parameters, the display state, the
-    DSP, the sink registry through which the views receive audio, and the block timing.
+    DSP, the sink registry through which the views receive audio, the block timing, and
+    two worker threads: the daily update check and the consented usage analytics.
 
     Threads:
     - audio thread: processBlock;
@@ -33,7 +44,7 @@ class OvelinAudioProcessor : public juce::AudioProcessor,
                              public IChannelDisplayState
 {
 public:
-    OvelinAudioProcessor();
+    explicit OvelinAudioProcessor (const NetworkEndpoints& endpoints = {});
     ~OvelinAudioProcessor() override;
 
     // juce::AudioProcessor
@@ -164,6 +175,14 @@ private:
     std::atomic<float>* testSignalSweepRate = nullptr;
 
     bool wasPlaying = false; // the host's playing state in the previous block (audio thread, prepareToPlay)
+
+public:
+    // The two worker threads, declared last so that they stop before anything else is
+    // destroyed, the update checker first. The editor reaches both directly.
+    std::unique_ptr<AnalyticsManager> analytics; // null only during construction
+    UpdateChecker updateChecker;
+
+private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvelinAudioProcessor)
 };

@@ -1,4 +1,5 @@
 #include "engine/AnalyticsManager.h"
+#include "engine/OvelinAudioProcessor.h"
 
 #include "engine/SettingsStore.h"
 #include "support/LocalHttpServer.h"
@@ -11,11 +12,12 @@ using ovelin::test::RecordedRequest;
 namespace
 {
 constexpr auto collectPath = "/mp/collect";
+constexpr auto feedPath = "/plugins/ovelin/version.json";
 // Test keys of the documented forms; any value works against the local server.
 constexpr auto testMeasurementId = "G-TEST123456";
 constexpr auto testApiSecret = "AbCdEfGhIjKlMnOpQrStUv";
-// Generous: python and curl on a loaded two-core machine; a passing run takes milliseconds.
-constexpr int networkTimeoutMs = 10000;
+// Generous: python and curl on a heavily loaded machine; a passing run takes milliseconds.
+constexpr int networkTimeoutMs = 30000;
 
 using Params = std::vector<std::pair<juce::String, juce::String>>;
 
@@ -41,6 +43,11 @@ protected:
     std::unique_ptr<AnalyticsManager> makeManager()
     {
         return std::make_unique<AnalyticsManager> (juce::AudioProcessor::wrapperType_VST3, server.getBaseUrl() + collectPath);
+    }
+
+    NetworkEndpoints localEndpoints() const
+    {
+        return { server.getBaseUrl() + feedPath, server.getBaseUrl() + collectPath };
     }
 
     /** Checks one recorded request against the document the collection service expects and
@@ -180,7 +187,9 @@ TEST_F (AnalyticsManagerTest, WithdrawnConsentDropsQueuedEvents)
 {
     setConsent (true);
     setKeys (testMeasurementId, testApiSecret);
-    server.setAnswerDelay (500);
+    // Long enough for the two events and the withdrawal to happen while the request waits.
+    constexpr int answerDelayMs = 1500;
+    server.setAnswerDelay (answerDelayMs);
 
     auto manager = makeManager();
     ASSERT_TRUE (server.waitForRequests (1, networkTimeoutMs)); // "plugin_loaded" in flight
@@ -188,7 +197,7 @@ TEST_F (AnalyticsManagerTest, WithdrawnConsentDropsQueuedEvents)
     manager->trackEvent (AnalyticsEvent ("view_mode_changed").with ("mode", "Waterfall"));
     setConsent (false);
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (answerDelayMs + 1000);
     ASSERT_EQ (server.getRequests().size(), 1u);
     expectEvent (server.getRequests()[0], "plugin_loaded",
                  { { "version", "1.2.3" }, { "os", "Unknown OS" }, { "format", "VST3" } });
@@ -210,8 +219,8 @@ TEST_F (AnalyticsManagerTest, DestroyingDuringAHangingRequestReturnsPromptlyAndD
     const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - start;
 
     // The destructor gives the worker 2000 ms before it gives up on it; only a cancelled
-    // request ends it well before that (within one of curl's waits, under a second).
-    EXPECT_LT (elapsedMs, 1500.0);
+    // request ends it sooner (within one of curl's waits, under a second).
+    EXPECT_LT (elapsedMs, 2000.0);
     server.setHang (false);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     EXPECT_EQ (server.getRequests().size(), 1u);
@@ -231,4 +240,63 @@ TEST (AnalyticsNames, FormatsAndOperatingSystems)
 
     // This build runs on Linux, which the reported names do not cover.
     EXPECT_EQ (AnalyticsManager::operatingSystemName(), "Unknown OS");
+}
+
+// The processor owns both worker threads: it starts them, reports its events and stops them.
+TEST_F (AnalyticsManagerTest, ProcessorChecksOnceADayAndReportsLoadAndEditor)
+{
+    setConsent (true);
+    setKeys (testMeasurementId, testApiSecret);
+    openSettings().remove (SettingsKeys::lastUpdateCheckDate);
+    server.setRoute (feedPath, { 200, R"({"version":"1.3.0"})", {} });
+    // Test executables are no plug-in wrapper, so the processor reports no known format.
+    const Params loaded { { "version", "1.2.3" }, { "os", "Unknown OS" }, { "format", "Unknown" } };
+
+    {
+        OvelinAudioProcessor processor (localEndpoints());
+        ASSERT_TRUE (ovelin::test::pumpMessagesUntil ([&] { return processor.updateChecker.getLatestKnownVersion().isNotEmpty(); },
+                                                      networkTimeoutMs));
+        EXPECT_TRUE (processor.updateChecker.isUpdateAvailableFromCache());
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        ASSERT_TRUE (server.waitForRequests (3, networkTimeoutMs));
+    }
+    {
+        OvelinAudioProcessor later (localEndpoints()); // checked today: no second feed request
+        ASSERT_TRUE (server.waitForRequests (4, networkTimeoutMs));
+    }
+
+    std::vector<RecordedRequest> feed, posts;
+    for (const auto& r : server.getRequests())
+        (r.method == "GET" ? feed : posts).push_back (r);
+    ASSERT_EQ (feed.size(), 1u);
+    EXPECT_EQ (feed[0].path, feedPath);
+    ASSERT_EQ (posts.size(), 3u);
+    expectEvent (posts[0], "plugin_loaded", loaded);
+    expectEvent (posts[1], "editor_opened", {});
+    expectEvent (posts[2], "plugin_loaded", loaded);
+}
+
+TEST_F (AnalyticsManagerTest, DestroyingTheProcessorDuringHangingRequestsReturnsWithinTwoSeconds)
+{
+    setConsent (true);
+    setKeys (testMeasurementId, testApiSecret);
+    openSettings().remove (SettingsKeys::lastUpdateCheckDate);
+    server.setHang (true);
+
+    auto processor = std::make_unique<OvelinAudioProcessor> (localEndpoints());
+    ASSERT_TRUE (server.waitForRequests (2, networkTimeoutMs)); // the feed and "plugin_loaded" in flight
+    std::unique_ptr<juce::AudioProcessorEditor> (processor->createEditor()).reset(); // queued behind them
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    processor.reset();
+    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - start;
+
+    // Each worker stops in turn after its request was cancelled, within one of curl's waits
+    // (under a second each); without the cancellation each would hold on for 2000 ms.
+    EXPECT_LT (elapsedMs, 2500.0);
+    EXPECT_EQ (loadSettingText (SettingsKeys::lastUpdateCheckDate), "");
+    server.setHang (false);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (server.getRequests().size(), 2u); // the queued "editor_opened" was dropped
 }

@@ -1,21 +1,17 @@
 #include "support/LocalHttpServer.h"
 
+#include "support/TempHome.h"
+
 #include <juce_events/juce_events.h>
 
 namespace ovelin::test
 {
 namespace
 {
-// Long enough for python3 to start and bind on a loaded two-core machine.
-constexpr int serverStartTimeoutMs = 15000;
+// Long enough for python3 to start and bind on a heavily loaded machine (starting the
+// interpreter alone has been seen to take seconds there).
+constexpr int serverStartTimeoutMs = 60000;
 constexpr int toolTimeoutMs = 30000;
-
-juce::File makeScratchDir (const juce::String& prefix)
-{
-    auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (prefix, {}, false);
-    dir.createDirectory();
-    return dir;
-}
 
 // ChildProcess has no working-directory option: every path passed to a tool is absolute.
 bool runTool (const juce::StringArray& command)
@@ -42,6 +38,23 @@ juce::String supportScript()
     return juce::String (OVELIN_TEST_SUPPORT_DIR) + "/local_http_server.py";
 }
 } // namespace
+
+juce::String pythonInterpreter()
+{
+    // Debian's interpreter when present: a version-manager shim on PATH (pyenv) can take
+    // seconds to start on a loaded machine.
+    const juce::File debianPython ("/usr/bin/python3");
+    return debianPython.existsAsFile() ? debianPython.getFullPathName() : juce::String ("python3");
+}
+
+juce::File makeScratchDir (const juce::String& prefix)
+{
+    // Below this process's own temporary HOME: the shared temporary folder would let two
+    // test processes that start together pick the same name and share one server's files.
+    auto dir = juce::File (tempHome()).getNonexistentChildFile (prefix, {}, false);
+    dir.createDirectory();
+    return dir;
+}
 
 TestCertificates TestCertificates::generate (const juce::File& dir)
 {
@@ -92,14 +105,6 @@ LocalHttpServer::~LocalHttpServer()
     dir.deleteRecursively();
 }
 
-// Debian's interpreter when present: a version-manager shim on PATH (pyenv) can take
-// seconds to start on a loaded machine, longer than the fixture waits.
-static juce::String pythonInterpreter()
-{
-    const juce::File debianPython ("/usr/bin/python3");
-    return debianPython.existsAsFile() ? debianPython.getFullPathName() : juce::String ("python3");
-}
-
 void LocalHttpServer::start (const juce::StringArray& extraArguments)
 {
     dir = makeScratchDir ("ovelin-http-server");
@@ -107,21 +112,20 @@ void LocalHttpServer::start (const juce::StringArray& extraArguments)
     logFile = dir.getChildFile ("requests.log");
     writeRoutes();
 
-    juce::StringArray command { pythonInterpreter(), "-u", supportScript(), "--routes", routesFile.getFullPathName(),
-                                "--log", logFile.getFullPathName() };
+    const auto portFile = dir.getChildFile ("port");
+    juce::StringArray command { pythonInterpreter(), supportScript(), "--routes", routesFile.getFullPathName(),
+                                "--log", logFile.getFullPathName(), "--port-file", portFile.getFullPathName() };
     command.addArray (extraArguments);
-    if (! process.start (command, juce::ChildProcess::wantStdOut))
+    if (! process.start (command, 0))
         return;
 
-    // The first line is "PORT <n>". A one-byte read never waits for more than the child wrote.
-    juce::String line;
+    // The server writes its port once it listens; a child that died gives up at once.
+    constexpr int pollMs = 10;
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) serverStartTimeoutMs;
-    char c = 0;
-    while (juce::Time::getMillisecondCounter() < deadline && process.readProcessOutput (&c, 1) == 1 && c != '\n')
-        line << c;
+    while (! portFile.existsAsFile() && process.isRunning() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (pollMs);
 
-    if (line.startsWith ("PORT "))
-        port = line.fromFirstOccurrenceOf (" ", false, false).getIntValue();
+    port = portFile.loadFileAsString().getIntValue();
 }
 
 juce::String LocalHttpServer::getBaseUrl() const

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A small HTTP(S) server for the network tests.
 
-It binds 127.0.0.1 at a free port and prints "PORT <n>" on the first line of
-standard output, so that the test fixture knows where to point its clients.
+It binds 127.0.0.1 at a free port and writes the port number into the port file
+(written aside and renamed, so that the fixture never reads half of it), so that
+the test fixture knows where to point its clients.
 
 Every request is appended as one JSON line to the log file (method, path,
 query, headers, body); a failed TLS handshake is logged as {"tls_error": ...}.
@@ -18,6 +19,7 @@ is killed); "delay_ms" holds every answer back for that long. Paths without a ro
 
 import argparse
 import json
+import os
 import ssl
 import sys
 import threading
@@ -125,6 +127,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--routes", required=True)
     parser.add_argument("--log", required=True)
+    parser.add_argument("--port-file", required=True)
     parser.add_argument("--cert")
     parser.add_argument("--key")
     args = parser.parse_args()
@@ -137,7 +140,9 @@ def main():
         context.load_cert_chain(args.cert, args.key)
         server.ssl_context = context
 
-    print("PORT %d" % server.server_address[1], flush=True)
+    with open(args.port_file + ".tmp", "w", encoding="utf-8") as f:
+        f.write(str(server.server_address[1]))
+    os.replace(args.port_file + ".tmp", args.port_file)
     try:
         server.serve_forever()
     except KeyboardInterrupt:
