@@ -77,6 +77,9 @@ public:
     void setBandAudition (bool active, float centre, float q, bool reject) override;
     void saveTargetCurve() override;
     void loadTargetCurve (std::function<void (bool loaded)> onResult) override;
+    /** The load without the dialog: reads the file into the target curve (a rejected file
+        leaves none) and redraws; returns whether a curve was loaded. */
+    bool loadTargetCurveFrom (const juce::File& file);
     void clearTargetCurve() override;
     bool hasTargetCurve() const override { return targetCurve.loaded; }
     void setTargetVisible (bool shouldBeVisible) override;
@@ -240,13 +243,11 @@ public:
     /** The editor's hint service (hover hints and short messages); null for none. */
     void setHintManager (HintManager* manager);
 
-    /** The steps behind the target-curve dialogs (SpectrumAnalyzerTargetCurve.cpp): the text of
-        the current held curves; writing it to the chosen file (a failure is shown on the hint
-        bar); reading a file into the target curve (a refusal is shown on the hint bar and
-        leaves no target curve). */
+    /** The save without the dialog (SpectrumAnalyzerTargetCurve.cpp): the text of the current
+        held curves, and writing it to the chosen file (a failure is shown on the hint bar, as
+        is a file that loadTargetCurveFrom refuses). */
     juce::String makeTargetCurveText() const;
     juce::Result saveTargetCurveText (const juce::File& chosen, const juce::String& text);
-    bool loadTargetCurveFile (const juce::File& file);
 
     // What the overlays draw (message thread; for tests).
     const TargetCurve& getTargetCurve() const noexcept { return targetCurve; }

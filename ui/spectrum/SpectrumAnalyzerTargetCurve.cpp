@@ -71,14 +71,14 @@ void SpectrumAnalyzer::loadTargetCurve (std::function<void (bool loaded)> onResu
                                       return;
 
                                   const auto chosen = chooser.getResult();
-                                  const bool loaded = chosen != juce::File() && safeThis->loadTargetCurveFile (chosen);
+                                  const bool loaded = chosen != juce::File() && safeThis->loadTargetCurveFrom (chosen);
 
                                   if (onResult)
                                       onResult (loaded);
                               });
 }
 
-bool SpectrumAnalyzer::loadTargetCurveFile (const juce::File& file)
+bool SpectrumAnalyzer::loadTargetCurveFrom (const juce::File& file)
 {
     auto result = juce::Result::ok();
 
