@@ -493,3 +493,15 @@ TEST (PluginState, EditorCopyWaitsForTheRestoredGeneration)
     EXPECT_TRUE (processor.replaceDisplayStateIfCurrent (mine, processor.getStateGeneration()));
     pumpMessages();
 }
+
+// A restore hands no display property to the DSP itself: only an editor applying the
+// restored display state changes the channel mode.
+TEST (PluginState, RestoreWithoutEditorKeepsTheDspChannelMode)
+{
+    OvelinAudioProcessor processor;
+    processor.setChannelMode (1);
+    restore (processor, binaryXml (stateXml ("PluginState", "1", parametersXml ("0") + "<Display channelMode=\"3\"/>")));
+    EXPECT_EQ (processor.getDsp().getChannelMode(), 1);
+    EXPECT_EQ ((int) processor.getDisplayState().getProperty ("channelMode"), 3);
+    pumpMessages();
+}

@@ -76,6 +76,9 @@ public:
     void setBandAudition (bool active, float centre, float q, bool reject) override;
     void saveTargetCurve() override;
     void loadTargetCurve (std::function<void (bool loaded)> onResult) override;
+    /** The load without the dialog: reads the file into the target curve (a rejected file
+        leaves none) and redraws; returns whether a curve was loaded. */
+    bool loadTargetCurveFrom (const juce::File& file);
     void clearTargetCurve() override;
     bool hasTargetCurve() const override { return targetCurve.loaded; }
     void setTargetVisible (bool shouldBeVisible) override;

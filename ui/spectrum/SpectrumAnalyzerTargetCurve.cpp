@@ -61,19 +61,33 @@ void SpectrumAnalyzer::loadTargetCurve (std::function<void (bool loaded)> onResu
                                   bool loaded = false;
 
                                   if (chosen != juce::File())
-                                  {
-                                      loaded = TargetCurveFile::readTargetCurveJson (safeThis->targetCurve, chosen).wasOk();
-
-                                      if (loaded)
-                                      {
-                                          safeThis->updateTargetPaths();
-                                          safeThis->markCurvesChanged();
-                                      }
-                                  }
+                                      loaded = safeThis->loadTargetCurveFrom (chosen);
 
                                   if (onResult)
                                       onResult (loaded);
                               });
+}
+
+bool SpectrumAnalyzer::loadTargetCurveFrom (const juce::File& file)
+{
+    bool loaded = false;
+
+    try
+    {
+        loaded = TargetCurveFile::readTargetCurveJson (targetCurve, file).wasOk();
+    }
+    catch (const std::exception&) // e.g. out of memory on a huge file
+    {
+        targetCurve.reset();
+    }
+
+    if (loaded)
+    {
+        updateTargetPaths();
+        markCurvesChanged();
+    }
+
+    return loaded;
 }
 
 void SpectrumAnalyzer::clearTargetCurve()

@@ -2,30 +2,12 @@
 
 #include "BarTestSupport.h"
 #include "ui/look/ThemeColours.h"
+#include "ui/spectrum/SpectrumAnalyzer.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// The analyser's FFT settings as plain storage, to see what the pills set.
-class RecordingFftSettings : public IFftSettings
-{
-public:
-    void setFftOrder (int o) override { order = o; }
-    int getFftOrder() const override { return order; }
-    void setOverlapFactor (int o) override { overlap = o; }
-    int getOverlapFactor() const override { return overlap; }
-    void setSmoothingMode (int m) override { smoothing = m; }
-    int getSmoothingMode() const override { return smoothing; }
-    void setCurveDecay (float d) override { decay = d; }
-    float getCurveDecay() const override { return decay; }
-    void setSlopeDb (float s) override { slope = s; }
-    float getSlopeDb() const override { return slope; }
-
-    int order = 13, overlap = 4, smoothing = 0;
-    float decay = 0.95f, slope = 0.0f;
-};
-
 // What a pill does when the user picks an entry of its menu.
 void choose (DropdownPill& pill, int index)
 {
@@ -59,10 +41,10 @@ TEST (HintBar, PillsOfferTheirLists)
     }
 }
 
-TEST (HintBar, PillChoicesSetTheAnalyserAndThenSave)
+TEST (HintBar, PillChoicesSetTheSpectrumViewAndThenSave)
 {
     HintBar bar;
-    RecordingFftSettings analyser;
+    SpectrumAnalyzer analyser;
     int saves = 0;
     bar.connectTo (analyser, [&saves] { ++saves; });
 
@@ -70,8 +52,8 @@ TEST (HintBar, PillChoicesSetTheAnalyserAndThenSave)
     for (int i = 0; i < 7; ++i)
     {
         choose (bar.fftPill, i);
-        EXPECT_EQ (analyser.order, 8 + i);
-        EXPECT_EQ (1 << analyser.order, bar.fftPill.getItems()[i].getIntValue());
+        EXPECT_EQ (analyser.getFftOrder(), 8 + i);
+        EXPECT_EQ (1 << analyser.getFftOrder(), bar.fftPill.getItems()[i].getIntValue());
     }
 
     const int overlaps[] = { 2, 4, 8, 16 };
@@ -80,16 +62,16 @@ TEST (HintBar, PillChoicesSetTheAnalyserAndThenSave)
     for (int i = 0; i < 4; ++i)
     {
         choose (bar.overlapPill, i);
-        EXPECT_EQ (analyser.overlap, overlaps[i]);
+        EXPECT_EQ (analyser.getOverlapFactor(), overlaps[i]);
         choose (bar.decayPill, i);
-        EXPECT_EQ (analyser.decay, decays[i]);
+        EXPECT_EQ (analyser.getCurveDecay(), decays[i]);
         choose (bar.smoothingPill, i);
-        EXPECT_EQ (analyser.smoothing, i);
+        EXPECT_EQ (analyser.getSmoothingMode(), i);
     }
     for (int i = 0; i < 5; ++i)
     {
         choose (bar.slopePill, i);
-        EXPECT_EQ (analyser.slope, slopes[i]);
+        EXPECT_EQ (analyser.getSlopeDb(), slopes[i]);
     }
 
     EXPECT_EQ (saves, 7 + 3 * 4 + 5);
@@ -98,17 +80,24 @@ TEST (HintBar, PillChoicesSetTheAnalyserAndThenSave)
 TEST (HintBar, ShowsTheAnalysersSettingsWithoutApplyingThem)
 {
     HintBar bar;
-    RecordingFftSettings analyser;
+    SpectrumAnalyzer analyser;
     int changes = 0;
     bar.connectTo (analyser, [&changes] { ++changes; });
 
-    RecordingFftSettings stored;
-    stored.order = 11;
-    stored.overlap = 16;
-    stored.decay = 0.85f;
-    stored.slope = 4.5f;
-    stored.smoothing = 3;
-    bar.showSettingsOf (stored);
+    // The view's defaults: 8192 points, overlap 4, decay 0.95, no slope, no smoothing.
+    bar.showSettingsOf (analyser);
+    EXPECT_EQ (bar.fftPill.getSelectedIndex(), 5);
+    EXPECT_EQ (bar.overlapPill.getSelectedIndex(), 1);
+    EXPECT_EQ (bar.decayPill.getSelectedIndex(), 2);
+    EXPECT_EQ (bar.slopePill.getSelectedIndex(), 0);
+    EXPECT_EQ (bar.smoothingPill.getSelectedIndex(), 0);
+
+    analyser.setFftOrder (11);
+    analyser.setOverlapFactor (16);
+    analyser.setCurveDecay (0.85f);
+    analyser.setSlopeDb (4.5f);
+    analyser.setSmoothingMode (3);
+    bar.showSettingsOf (analyser);
 
     EXPECT_EQ (bar.fftPill.getSelectedIndex(), 3);
     EXPECT_EQ (bar.overlapPill.getSelectedIndex(), 3);

@@ -7,9 +7,14 @@
 
 namespace ovelin::test
 {
-/** The component as it paints itself (through its buffered image when it has one), at scale 1. */
+/** The component as its parent shows it, at scale 1. Taken through the parent because a
+    component's own snapshot bypasses its buffered image, while the parent paints it from that
+    image: so a stale buffer shows here exactly as it would on screen. */
 inline juce::Image render (juce::Component& c)
 {
+    if (auto* parent = c.getParentComponent())
+        return parent->createComponentSnapshot (c.getBounds(), true, 1.0f);
+
     return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
 }
 
@@ -31,6 +36,60 @@ inline bool areaContains (const juce::Image& image, juce::Rectangle<int> area, j
                 return true;
         }
     return false;
+}
+
+/** True when the strongest ink of the area (text, icons: anti-aliased) is drawn in `colour`
+    over `background`. Over a transparent background the densest pixel keeps the ink's own
+    RGB; over an opaque one the densest pixel lies on the blend from background to colour. */
+inline bool inkIsColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background,
+                         juce::Colour colour, int tolerance = 8)
+{
+    area = area.getIntersection (image.getBounds());
+    juce::Colour best = background;
+    float bestStrength = 0.0f;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            const auto strength = background.isTransparent()
+                ? (float) p.getAlpha()
+                : (float) (std::abs (p.getRed() - background.getRed()) + std::abs (p.getGreen() - background.getGreen())
+                           + std::abs (p.getBlue() - background.getBlue()));
+            if (strength > bestStrength)
+            {
+                bestStrength = strength;
+                best = p;
+            }
+        }
+
+    if (bestStrength <= 0.0f)
+        return false;
+
+    if (background.isTransparent())
+        return std::abs (best.getRed() - colour.getRed()) <= tolerance && std::abs (best.getGreen() - colour.getGreen()) <= tolerance
+            && std::abs (best.getBlue() - colour.getBlue()) <= tolerance;
+
+    // Coverage t from the channel with the widest span, then every channel must agree with it.
+    const int spans[] = { colour.getRed() - background.getRed(), colour.getGreen() - background.getGreen(),
+                          colour.getBlue() - background.getBlue() };
+    const int got[] = { best.getRed() - background.getRed(), best.getGreen() - background.getGreen(),
+                        best.getBlue() - background.getBlue() };
+    int widest = 0;
+    for (int i = 1; i < 3; ++i)
+        if (std::abs (spans[i]) > std::abs (spans[widest]))
+            widest = i;
+    if (spans[widest] == 0)
+        return false;
+
+    const auto t = (float) got[widest] / (float) spans[widest];
+    if (t < 0.5f)
+        return false; // not even half covered: no real stroke of this colour
+
+    for (int i = 0; i < 3; ++i)
+        if (std::abs ((float) got[i] - t * (float) spans[i]) > (float) tolerance)
+            return false;
+    return true;
 }
 
 /** Bounding box of the pixels that differ from `background` by more than `tolerance` in any channel. */
@@ -107,13 +166,21 @@ public:
     /** Moves the pointer outside the window (exits everything). */
     void leave() { move ({ -20.0f, -20.0f }); }
 
+    /** Runs the message loop (menus, posted clicks). Never between a down and its up: the
+        server's pointer has no button held, so pending pointer events would end the press. */
+    static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
 private:
     void send (juce::Point<float> p, juce::ModifierKeys buttons)
     {
         auto* peer = window.getPeer();
         ASSERT_NE (peer, nullptr);
-        time += 20; // far enough apart to keep clicks single
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p,
+        time += 20;
+        // The mouse source reads the live pointer position for getScreenPosition: put it there too.
+        juce::Desktop::setMousePosition (window.localPointToGlobal (p).roundToInt());
+        // The peer speaks in unscaled pixels: window coordinates times the global scale factor.
+        const auto peerPosition = p * juce::Desktop::getInstance().getGlobalScaleFactor();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peerPosition,
                                 juce::ModifierKeys::currentModifiers.withoutMouseButtons().withFlags (buttons.getRawFlags()),
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
     }

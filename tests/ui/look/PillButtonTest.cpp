@@ -65,7 +65,7 @@ TEST_F (PillFixture, bodyAndCentredTextInEachTheme)
         EXPECT_LE (ink.getRight(), 76) << "theme " << theme;
         EXPECT_NEAR (ink.getCentreX(), 50, 2) << "theme " << theme;
         EXPECT_NEAR (ink.getCentreY(), 14, 2) << "theme " << theme;
-        EXPECT_TRUE (areaContains (image, ink, juce::Colour (ThemeColours::accent), 12)) << "theme " << theme;
+        EXPECT_TRUE (inkIsColour (image, ink, body, juce::Colour (ThemeColours::accent))) << "theme " << theme;
     }
 }
 

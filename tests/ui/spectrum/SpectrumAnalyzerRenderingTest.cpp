@@ -2,6 +2,7 @@
 #include "ui/look/ThemeColours.h"
 #include "ui/spectrum/SpectrumAnalyzer.h"
 #include "ui/spectrum/SpectrumAxes.h"
+#include "ui/spectrum/TargetCurveFile.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,62 @@ TEST_F (SpectrumAnalyzerRendering, GlowAppearsWithContentBelowTwentyHertz)
     ASSERT_GT (view.getGlowLevel(), 0.5f);
     const auto glowing = snapshot().getPixelAt (42, 300);
     EXPECT_GT (glowing.getRed(), quiet.getRed() + 20) << "orange at the plot's left edge";
+}
+
+TEST_F (SpectrumAnalyzerRendering, LoadedTargetCurveIsDrawnDashedAtItsLevels)
+{
+    // A flat -40 dB target written the way the view saves one, at the view's own grid.
+    const std::vector<float> flat (4097, -40.0f);
+    TargetCurveFile::Contents contents;
+    contents.fftSize = 8192;
+    contents.numBins = 4097;
+    contents.sampleRate = rate;
+    contents.primaryDb = &flat;
+    contents.secondaryDb = &flat;
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("flat-target.json");
+    ASSERT_TRUE (TargetCurveFile::saveText (file, TargetCurveFile::writeTargetCurveJson (contents)).wasOk());
+
+    view.setReferencePrimaryColour (juce::Colours::yellow); // the target takes the ghost's colours
+    view.setReferenceSecondaryColour (juce::Colours::yellow);
+    ASSERT_TRUE (view.loadTargetCurveFrom (file));
+    EXPECT_TRUE (view.hasTargetCurve());
+
+    auto yellowOnRow = [&] (const juce::Image& image)
+    {
+        int yellow = 0;
+
+        for (int x = 40; x < 978; ++x)
+            for (int dy = -1; dy <= 1; ++dy)
+            {
+                const auto c = image.getPixelAt (x, (int) yOf (-40.0f) + dy);
+                yellow += (c.getRed() > 120 && c.getGreen() > 120 && c.getBlue() < 90) ? 1 : 0;
+            }
+
+        return yellow;
+    };
+
+    const int dashed = yellowOnRow (snapshot());
+    EXPECT_GT (dashed, 938 / 3) << "a dashed line along -40 dB";
+    EXPECT_LT (dashed, 3 * 938) << "with gaps";
+
+    view.setTargetVisible (false);
+    EXPECT_EQ (yellowOnRow (snapshot()), 0);
+
+    view.setTargetVisible (true);
+    view.setDbRange (-60.0f, 0.0f); // the dashes follow a range change
+    const auto image = snapshot();
+    int moved = 0;
+
+    for (int x = 40; x < 978; ++x)
+    {
+        const auto c = image.getPixelAt (x, (int) yOf (-40.0f));
+        moved += (c.getRed() > 120 && c.getGreen() > 120 && c.getBlue() < 90) ? 1 : 0;
+    }
+
+    EXPECT_GT (moved, 938 / 4);
+    view.clearTargetCurve();
+    EXPECT_FALSE (view.hasTargetCurve());
+    file.deleteFile();
 }
 
 // Not a check: with OVELIN_SNAPSHOT_DIR set, writes a busy view (all strips, reference
