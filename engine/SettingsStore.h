@@ -356,7 +356,10 @@ namespace SpectrumSettingsLimits
 {
 inline constexpr double minDbLow = -120.0, minDbHigh = -12.0, minDbDefault = -90.0;
 inline constexpr double maxDbLow = -24.0, maxDbHigh = 12.0, maxDbDefault = 3.0;
-inline constexpr double minFreqLow = 10.0, minFreqHigh = 200.0, minFreqDefault = 20.0;
+// The saved minimum is the effective one: one bin width when that lies above the chosen
+// minimum (375 Hz with 256 points at 96 kHz), so it may exceed the preference slider's
+// 200 Hz; it is only kept below the lowest maximum frequency.
+inline constexpr double minFreqLow = 10.0, minFreqHigh = 5000.0, minFreqDefault = 20.0;
 inline constexpr double maxFreqLow = 5000.0, maxFreqHigh = 24000.0, maxFreqDefault = 20000.0;
 inline constexpr int minFftOrder = 8, maxFftOrder = 14;   // 256 to 16384 points
 inline constexpr int minOverlap = 2, maxOverlap = 16;

@@ -726,6 +726,18 @@ TEST_F (SettingsStoreTest, SpectrumBlockValuesAreLimitedWhenRead)
     EXPECT_EQ (analyser.fillMode, 0);
 }
 
+TEST_F (SettingsStoreTest, ASavedBinWidthMinimumComesBackAsTheMinimum)
+{
+    // 256 points at 96 kHz: one bin is 96000 / 256 = 375 Hz, above the slider's 200 Hz; the
+    // view saved that effective minimum and must get it back at the next start.
+    writeSettingsText (propertiesXml ({ { "minFreq", "375" }, { "maxFreq", "20000" } }));
+
+    RecordingAnalyser analyser;
+    loadSpectrumSettings (analyser, 2);
+    EXPECT_EQ (analyser.minHz, 375.0f);
+    EXPECT_EQ (analyser.maxHz, 20000.0f);
+}
+
 TEST_F (SettingsStoreTest, WithoutAStoredCountAnOldFileShowsFourPresetLines)
 {
     writeSettingsText (propertiesXml ({ { "refLine0Enabled", "1" }, { "refLine1Slope", "-2" } }));
