@@ -166,13 +166,9 @@ void UpdateChecker::checkIfDue()
 
 void UpdateChecker::setCallback (ResultCallback newCallback)
 {
-    ResultCallback old;
-    {
-        const juce::ScopedLock sl (callbackLock);
-        std::swap (callback, newCallback);
-        old = std::move (newCallback);
-    }
-    // The previous callback is destroyed here, outside the lock.
+    // Replaced, and the previous one destroyed, under the lock that guards the delivery's copy.
+    const juce::ScopedLock sl (callbackLock);
+    callback = std::move (newCallback);
 }
 
 bool UpdateChecker::isUpdateAvailableFromCache() const

@@ -3,6 +3,7 @@
 
 #include "engine/SettingsStore.h"
 #include "support/LocalHttpServer.h"
+#include "support/ThreadKillCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -98,9 +99,11 @@ protected:
         return document["client_id"].toString();
     }
 
+    /** 32 lower-case hex digits of a random (version 4, RFC 4122 variant) UUID. */
     static bool isClientId (const juce::String& id)
     {
-        return id.length() == 32 && id.containsOnly ("0123456789abcdef");
+        return id.length() == 32 && id.containsOnly ("0123456789abcdef")
+               && id[12] == '4' && juce::String ("89ab").containsChar (id[16]);
     }
 
     LocalHttpServer server;
@@ -187,17 +190,18 @@ TEST_F (AnalyticsManagerTest, WithdrawnConsentDropsQueuedEvents)
 {
     setConsent (true);
     setKeys (testMeasurementId, testApiSecret);
-    // Long enough for the two events and the withdrawal to happen while the request waits.
-    constexpr int answerDelayMs = 1500;
-    server.setAnswerDelay (answerDelayMs);
+    // The answer is held until the two events are queued and consent is withdrawn.
+    server.setHang (true);
 
     auto manager = makeManager();
     ASSERT_TRUE (server.waitForRequests (1, networkTimeoutMs)); // "plugin_loaded" in flight
     manager->trackEvent (AnalyticsEvent ("editor_opened"));
     manager->trackEvent (AnalyticsEvent ("view_mode_changed").with ("mode", "Waterfall"));
     setConsent (false);
+    server.setHang (false);
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (answerDelayMs + 1000);
+    // No positive signal exists for "nothing sent"; give the worker ample time to do wrong.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
     ASSERT_EQ (server.getRequests().size(), 1u);
     expectEvent (server.getRequests()[0], "plugin_loaded",
                  { { "version", "1.2.3" }, { "os", "Unknown OS" }, { "format", "VST3" } });
@@ -214,12 +218,14 @@ TEST_F (AnalyticsManagerTest, DestroyingDuringAHangingRequestReturnsPromptlyAndD
     for (int i = 0; i < 3; ++i)
         manager->trackEvent (AnalyticsEvent ("editor_opened"));
 
+    ovelin::test::ThreadKillCounter kills;
     const auto start = juce::Time::getMillisecondCounterHiRes();
     manager.reset();
     const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - start;
 
-    // The destructor gives the worker 2000 ms before it gives up on it; only a cancelled
-    // request ends it sooner (within one of curl's waits, under a second).
+    // The destructor gives the worker 2000 ms and then kills it; only a cancelled request
+    // ends it sooner (within one of curl's waits, under a second).
+    EXPECT_EQ (kills.getCount(), 0);
     EXPECT_LT (elapsedMs, 2000.0);
     server.setHang (false);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
@@ -277,7 +283,7 @@ TEST_F (AnalyticsManagerTest, ProcessorChecksOnceADayAndReportsLoadAndEditor)
     expectEvent (posts[2], "plugin_loaded", loaded);
 }
 
-TEST_F (AnalyticsManagerTest, DestroyingTheProcessorDuringHangingRequestsReturnsWithinTwoSeconds)
+TEST_F (AnalyticsManagerTest, DestroyingTheProcessorDuringHangingRequestsStopsBothWorkersPromptly)
 {
     setConsent (true);
     setKeys (testMeasurementId, testApiSecret);
@@ -288,13 +294,17 @@ TEST_F (AnalyticsManagerTest, DestroyingTheProcessorDuringHangingRequestsReturns
     ASSERT_TRUE (server.waitForRequests (2, networkTimeoutMs)); // the feed and "plugin_loaded" in flight
     std::unique_ptr<juce::AudioProcessorEditor> (processor->createEditor()).reset(); // queued behind them
 
+    ovelin::test::ThreadKillCounter kills;
     const auto start = juce::Time::getMillisecondCounterHiRes();
     processor.reset();
     const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - start;
 
-    // Each worker stops in turn after its request was cancelled, within one of curl's waits
-    // (under a second each); without the cancellation each would hold on for 2000 ms.
-    EXPECT_LT (elapsedMs, 2500.0);
+    // The workers stop one after the other, the update checker first, each within one of
+    // curl's waits (up to about a second) after its request was cancelled: about 2 s at
+    // worst, seen close to it under load. Without the cancellation each would be held
+    // 2000 ms and then killed (4 s or more); the bound keeps a second for scheduling.
+    EXPECT_EQ (kills.getCount(), 0);
+    EXPECT_LT (elapsedMs, 3000.0);
     EXPECT_EQ (loadSettingText (SettingsKeys::lastUpdateCheckDate), "");
     server.setHang (false);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);

@@ -2,6 +2,7 @@
 
 #include "engine/SettingsStore.h"
 #include "support/LocalHttpServer.h"
+#include "support/ThreadKillCounter.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -63,8 +64,9 @@ protected:
     {
         checker.checkIfDue();
         ASSERT_TRUE (checker.waitForThreadToExit (networkTimeoutMs));
-        // The worker posts its result before it ends; one short pump delivers it.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        // The worker posts its result before it ends; pumping until nothing is pending
+        // delivers it however busy the machine is.
+        ASSERT_TRUE (pumpMessagesUntil ([&checker] { return ! checker.isUpdatePending(); }, networkTimeoutMs));
     }
 
     LocalHttpServer server;
@@ -289,7 +291,8 @@ TEST_F (UpdateCheckerTest, UntrustedCertificateIsRefused)
     runCheck (*checker);
 
     EXPECT_EQ (httpsServer.getRequests().size(), 1u); // no request got past the handshake
-    EXPECT_FALSE (httpsServer.getTlsErrors().isEmpty());
+    // The server logs the refused handshake in its own time, possibly after the client gave up.
+    EXPECT_TRUE (pumpMessagesUntil ([&httpsServer] { return ! httpsServer.getTlsErrors().isEmpty(); }, networkTimeoutMs));
     EXPECT_EQ (storedDate(), "");
     EXPECT_EQ (storedVersion(), "");
     EXPECT_FALSE (delivery.has_value());
@@ -304,12 +307,14 @@ TEST_F (UpdateCheckerTest, DestroyingDuringAHangingRequestReturnsPromptly)
     checker->checkIfDue();
     ASSERT_TRUE (server.waitForRequests (1, networkTimeoutMs)); // the request is in flight
 
+    ovelin::test::ThreadKillCounter kills;
     const auto start = juce::Time::getMillisecondCounterHiRes();
     checker.reset();
     const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - start;
 
-    // The destructor gives the worker 2000 ms before it gives up on it; only a cancelled
-    // request ends it sooner (within one of curl's waits, under a second).
+    // The destructor gives the worker 2000 ms and then kills it; only a cancelled request
+    // ends it sooner (within one of curl's waits, under a second).
+    EXPECT_EQ (kills.getCount(), 0);
     EXPECT_LT (elapsedMs, 2000.0);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_FALSE (delivery.has_value());

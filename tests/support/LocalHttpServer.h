@@ -56,7 +56,8 @@ public:
     juce::String getBaseUrl() const;
 
     void setRoute (const juce::String& path, const Route& route);
-    /** While on, the server reads each request and then never answers. */
+    /** While on, the server reads each request and holds its answer; turning it off
+        releases the answers held so far. */
     void setHang (bool shouldHang);
     /** Holds every answer back for this long (after the request was recorded). */
     void setAnswerDelay (int milliseconds);

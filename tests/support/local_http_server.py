@@ -13,8 +13,10 @@ request so that a test can change it while the server runs:
     {"hang": false, "delay_ms": 0,
      "routes": {"/path": {"status": 200, "body": "...", "headers": {"K": "V"}}}}
 
-With "hang" true the server reads the request and then never answers (until it
-is killed); "delay_ms" holds every answer back for that long. Paths without a route get 404 for GET and 204 for POST.
+With "hang" true the server reads each request and holds its answer until "hang"
+is false again (or the server is killed), so that a test decides when a request in
+flight ends; "delay_ms" holds every answer back for that long. Paths without a
+route get 404 for GET and 204 for POST.
 """
 
 import argparse
@@ -28,6 +30,9 @@ import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 log_lock = threading.Lock()
+
+# How often a held answer looks whether it has been released.
+HOLD_POLL_SECONDS = 0.05
 
 
 def append_log(path, entry):
@@ -81,9 +86,9 @@ class Handler(BaseHTTPRequestHandler):
 
     def answer(self, path, default_status):
         config = read_routes(self.server.routes_path)
-        if config.get("hang"):
-            while True:
-                time.sleep(1)
+        while config.get("hang"):
+            time.sleep(HOLD_POLL_SECONDS)
+            config = read_routes(self.server.routes_path)
         time.sleep(config.get("delay_ms", 0) / 1000.0)
         route = config.get("routes", {}).get(path)
         if route is None:
