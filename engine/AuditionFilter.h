@@ -31,7 +31,7 @@ public:
     /** Message thread: stores a new request; `enabled` is written after the other values. */
     void setRequest (bool enabled, float frequency, float q, bool notch) noexcept;
 
-    /** Host thread: prepares both stages for the spec's channel count, clears their state and drops the design. */
+    /** Host thread: prepares both stages for the ProcessSpec's channel count, clears their state and drops the design. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Host thread: clears the filter state and drops the design, so the next enabled block designs again. */

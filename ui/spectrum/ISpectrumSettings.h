@@ -22,7 +22,8 @@ public:
     virtual float getMinDb() const = 0;
     /** Highest level shown, in dB. */
     virtual float getMaxDb() const = 0;
-    /** Lowest frequency drawn, in Hz (raised to one bin width when the FFT is too short for the asked minimum). */
+    /** Lowest frequency asked for, in Hz (what is saved); the plot itself may start higher, at one bin width,
+        when the FFT is too short for it, without losing this setting. */
     virtual float getMinFrequency() const = 0;
     /** Highest frequency drawn, in Hz. */
     virtual float getMaxFrequency() const = 0;
