@@ -123,3 +123,36 @@ TEST_F (SpectrumOverlays, TargetCurveFromAnotherGridSitsAtItsFrequencies)
 
     EXPECT_NEAR (peakX, view.getAxis().frequencyToX (1001.95f, plotW), 2.0f);
 }
+
+TEST_F (SpectrumOverlays, SplitViewCrosshairMarksTheLevelInBothHalves)
+{
+    view.setSplitView (true);
+    baseline = snapshot();
+    const float half = plotH / 2.0f;
+    view.mouseMove (mouseAt (view, 500.0f, plotY + half / 2.0f)); // the middle of the upper half
+    const auto image = snapshot();
+
+    EXPECT_TRUE (changed (image, 200, (int) (plotY + half / 2.0f)));
+    EXPECT_TRUE (changed (image, 200, (int) (plotY + half + half / 2.0f))) << "same level in the lower half";
+    EXPECT_TRUE (changed (image, 500, (int) (plotY + plotH) - 10)) << "the vertical line crosses both";
+}
+
+TEST_F (SpectrumOverlays, PianoKeyHighlightMarksTheCursorKey)
+{
+    view.setPianoKeyboard (true);
+    baseline = snapshot();
+    const auto strip = view.pianoStripBounds();
+    ASSERT_FALSE (strip.isEmpty());
+
+    // A4 (440 Hz), a white key: highlighted over the whole strip height.
+    view.mouseMove (mouseAt (view, xOf (440.0f) + 0.3f, 300.0f));
+    auto image = snapshot();
+    EXPECT_TRUE (changed (image, (int) std::round (xOf (440.0f)) + 2, (int) strip.getBottom() - 2));
+
+    // A#4 (466.16 Hz), a black key: its upper 62 % only, apart from the cursor's own line.
+    view.mouseMove (mouseAt (view, xOf (466.16f), 300.0f));
+    image = snapshot();
+    const int x = (int) std::round (xOf (466.16f)) + 2;
+    EXPECT_TRUE (changed (image, x, (int) strip.getY() + 4));
+    EXPECT_FALSE (changed (image, x, (int) strip.getBottom() - 2));
+}
