@@ -4,6 +4,7 @@
 #include "ui/look/HintBar.h"
 #include "ui/spectrum/ISpectrumSettings.h"
 #include "ui/views/IOscilloscopeControls.h"
+#include "ui/views/WaterfallView.h"
 
 #include <array>
 #include <cmath>
@@ -172,31 +173,31 @@ void DisplayStateBinding::applyDisplayState (const juce::ValueTree& tree, const 
         const int index = juce::jlimit (0, (int) waterfallOrders.size() - 1, v);
         if (footer != nullptr)
             setPill (footer->waterfallFftPill, index);
-        if (waterfallView.setFftOrder)
-            waterfallView.setFftOrder (DisplayTables::waterfallFftOrder (index));
+        if (waterfallView != nullptr)
+            waterfallView->setFftOrder (DisplayTables::waterfallFftOrder (index));
     });
     withInt (wtfScrollSpeed, [&] (int v)
     {
         const int index = juce::jlimit (0, (int) waterfallSpeeds.size() - 1, v);
         if (footer != nullptr)
             setPill (footer->scrollSpeedPill, index);
-        if (waterfallView.setRowsPerSecond)
-            waterfallView.setRowsPerSecond (DisplayTables::waterfallRowsPerSecond (index));
+        if (waterfallView != nullptr)
+            waterfallView->setRowsPerSecond (DisplayTables::waterfallRowsPerSecond (index));
     });
     withBool (wtfReassign, [&] (bool v)
     {
         if (footer != nullptr)
             footer->sharpButton.setToggleState (v, juce::dontSendNotification);
-        if (waterfallView.setReassignEnabled)
-            waterfallView.setReassignEnabled (v); // the waterfall clears only on a real change
+        if (waterfallView != nullptr)
+            waterfallView->setReassignEnabled (v); // the waterfall clears only on a real change
     });
     withInt (wtfColorScheme, [&] (int v)
     {
         const int index = juce::jlimit (0, 3, v);
         if (footer != nullptr)
             setPill (footer->colourSchemePill, index);
-        if (waterfallView.setColourScheme)
-            waterfallView.setColourScheme (index);
+        if (waterfallView != nullptr)
+            waterfallView->setColourScheme (index);
     });
 
     auto* fft = spectrumView;

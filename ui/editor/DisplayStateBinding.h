@@ -8,6 +8,7 @@ class FooterBar;
 class HintBar;
 class IFftSettings;
 class IOscilloscopeControls;
+class WaterfallView;
 
 /** The names of the "Display" tree: its type and its seventeen properties, made once. */
 namespace DisplayIds
@@ -74,19 +75,10 @@ int fftOrder (int index);
     Message thread only. */
 struct DisplayStateBinding
 {
-    /** Reacts to the waterfall's part of the tree; the editor's waterfall view. */
-    struct WaterfallTarget
-    {
-        std::function<void (int order)> setFftOrder;
-        std::function<void (int rowsPerSecond)> setRowsPerSecond;
-        std::function<void (bool on)> setReassignEnabled;
-        std::function<void (int scheme)> setColourScheme;
-    };
-
     FooterBar* footerBar = nullptr;
     IFftSettings* spectrumView = nullptr;
     IOscilloscopeControls* scopeView = nullptr;
-    WaterfallTarget waterfallView;
+    WaterfallView* waterfallView = nullptr;
     HintBar* hintBar = nullptr;
     /** Whether the oscilloscope colours by spectrum; empty: the SPECTRAL button's state. */
     std::function<bool()> isSpectralColouring;

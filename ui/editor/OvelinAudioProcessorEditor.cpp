@@ -60,6 +60,7 @@ OvelinAudioProcessorEditor::OvelinAudioProcessorEditor (OvelinAudioProcessor& p)
     contentRoot.onResized = [this] { layoutContent (contentRoot.getLocalBounds()); };
     addAndMakeVisible (contentRoot);
     contentRoot.addAndMakeVisible (spectrumView);
+    contentRoot.addChildComponent (waterfallView);
     contentRoot.addAndMakeVisible (hintBar);
 
     hintManager.setListener ([this] (const HintManager::HintContent& content) { hintBar.setHint (content); });
@@ -67,8 +68,10 @@ OvelinAudioProcessorEditor::OvelinAudioProcessorEditor (OvelinAudioProcessor& p)
 
     // The views receive audio from now on.
     audioProcessor.addAudioSink (&spectrumView);
+    audioProcessor.addAudioSink (&waterfallView);
     audioProcessor.sinks.addGhostSink (&spectrumView);
-    spectrumView.setSampleRate (audioProcessor.getSampleRate());
+    for (auto* sink : std::initializer_list<IAudioDataSink*> { &spectrumView, &waterfallView })
+        sink->setSampleRate (audioProcessor.getSampleRate());
 
     audioProcessor.lufsResetOnPlay.store (loadLufsResetOnPlay());
 
@@ -82,9 +85,11 @@ OvelinAudioProcessorEditor::OvelinAudioProcessorEditor (OvelinAudioProcessor& p)
 
     const float brightness = loadDisplayBrightness();
     spectrumView.setBrightness (brightness);
+    waterfallView.setBrightness (brightness);
 
     displayStateBinding.footerBar = &footerBar;
     displayStateBinding.spectrumView = &spectrumView;
+    displayStateBinding.waterfallView = &waterfallView;
     displayStateBinding.hintBar = &hintBar;
 
     // The spectrum view starts with its ghost trace hidden while GHOST starts lit: make the
@@ -106,6 +111,10 @@ OvelinAudioProcessorEditor::OvelinAudioProcessorEditor (OvelinAudioProcessor& p)
     { audioProcessor.setAuditionFilter (active, centre, q, reject); };
     spectrumView.onDbRangeChanged = [this] { saveSpectrumSettings(); };
     installFooterHooks();
+
+    // The footer's channel reaction was not installed when the display state was applied:
+    // the waterfall takes the applied mode now (no analytics event for a restore).
+    waterfallView.setChannelMode (footerBar.channelPill.getSelectedIndex());
 
     headerBar = std::make_unique<HeaderBar> ([this] { togglePreferences(); }, [this] { toggleCalibration(); });
 
@@ -150,11 +159,11 @@ void OvelinAudioProcessorEditor::installFooterHooks()
 {
     footerBar.viewModeCallback = [this] (ViewMode mode) { setViewMode (static_cast<int> (mode)); };
     footerBar.channelModeCallback = [this] (int mode) { onChannelModeChanged (mode); };
-    footerBar.waterfallFftCallback = [] (int) {};
-    footerBar.waterfallColoursCallback = [] (int) {};
-    footerBar.waterfallSpeedCallback = [] (int) {};
-    footerBar.sharpCallback = [] (bool) {};
-    footerBar.freezeCallback = [] (bool) {};
+    footerBar.waterfallFftCallback = [this] (int index) { waterfallView.setFftOrder (DisplayTables::waterfallFftOrder (index)); };
+    footerBar.waterfallColoursCallback = [this] (int index) { waterfallView.setColourScheme (index); };
+    footerBar.waterfallSpeedCallback = [this] (int index) { waterfallView.setRowsPerSecond (DisplayTables::waterfallRowsPerSecond (index)); };
+    footerBar.sharpCallback = [this] (bool on) { waterfallView.setReassignEnabled (on); };
+    footerBar.freezeCallback = [this] (bool on) { waterfallView.setFrozen (on); };
     footerBar.refButton.onClick = [this] { onReferenceButton(); };
     footerBar.stereoButton.onClick = [this] { onStereoButton(); };
     footerBar.lufsButton.onClick = [this] { onLufsButton(); };
@@ -232,6 +241,7 @@ OvelinAudioProcessorEditor::~OvelinAudioProcessorEditor()
 
     // No broadcast may reach a view once it is gone: ghost sinks first, then audio sinks.
     audioProcessor.removeGhostSink (&spectrumView);
+    audioProcessor.removeAudioSink (&waterfallView);
     audioProcessor.removeAudioSink (&spectrumView);
 
     // Hooks that reach the processor or the editor from the children.
@@ -241,6 +251,11 @@ OvelinAudioProcessorEditor::~OvelinAudioProcessorEditor()
     spectrumView.onDbRangeChanged = nullptr;
     footerBar.viewModeCallback = nullptr;
     footerBar.channelModeCallback = nullptr;
+    footerBar.waterfallFftCallback = nullptr;
+    footerBar.waterfallColoursCallback = nullptr;
+    footerBar.waterfallSpeedCallback = nullptr;
+    footerBar.sharpCallback = nullptr;
+    footerBar.freezeCallback = nullptr;
 
     performanceDisplay.processor = nullptr;
 

@@ -12,6 +12,7 @@
 #include "ui/look/PanelDivider.h"
 #include "ui/look/PerformanceDisplay.h"
 #include "ui/spectrum/SpectrumAnalyzer.h"
+#include "ui/views/WaterfallView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -152,6 +153,7 @@ public:
     // The parts, reachable for the overlays, the shortcuts and the tests.
     ContentRoot& getContentRoot() noexcept { return contentRoot; }
     SpectrumAnalyzer& getSpectrumView() noexcept { return spectrumView; }
+    WaterfallView& getWaterfallView() noexcept { return waterfallView; }
     FooterBar& getFooterBar() noexcept { return footerBar; }
     HeaderBar* getHeaderBar() noexcept { return headerBar.get(); }
     HintBar& getHintBar() noexcept { return hintBar; }
@@ -194,6 +196,7 @@ private:
     HintManager hintManager;
 
     SpectrumAnalyzer spectrumView;
+    WaterfallView waterfallView;
     int viewMode = 0;
     bool stereoVisible = false;
     bool lufsVisible = false;

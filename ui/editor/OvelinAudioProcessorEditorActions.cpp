@@ -47,6 +47,7 @@ void OvelinAudioProcessorEditor::setViewMode (int mode)
     trackEvent ("view_mode_changed", "mode", viewModeName (mode));
 
     spectrumView.setVisible (mode == 0);
+    waterfallView.setVisible (mode == 2);
 
     hintBar.setAnalysisControlsVisible (mode == 0);
     hintBar.repaint();
@@ -57,6 +58,7 @@ void OvelinAudioProcessorEditor::setViewMode (int mode)
 
 void OvelinAudioProcessorEditor::onChannelModeChanged (int mode)
 {
+    waterfallView.setChannelMode (mode); // cleared only when the mode really changes
     trackEvent ("channel_mode_changed", "mode", channelModeName (mode));
 }
 
@@ -112,6 +114,7 @@ void OvelinAudioProcessorEditor::onSidechainAvailabilityChanged (bool present)
 void OvelinAudioProcessorEditor::setCrtEffect (bool on)
 {
     spectrumView.setPhosphorEffectEnabled (on);
+    waterfallView.setPhosphorEffectEnabled (on);
 }
 
 void OvelinAudioProcessorEditor::refreshTheme()
@@ -119,6 +122,7 @@ void OvelinAudioProcessorEditor::refreshTheme()
     lnfHolder->lookAndFeel.applyPalette();
     footerBar.applyThemeColours();
     spectrumView.applyThemeColours();
+    waterfallView.applyThemeColours();
     syncScopeTraceColours();
 
     // The hint bar's pills copy their accent when built: give them the current one.

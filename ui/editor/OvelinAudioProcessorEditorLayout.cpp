@@ -21,7 +21,11 @@ const juce::Rectangle<int> performanceBounds { 2, 2, 210, 178 };
 
 juce::Component& OvelinAudioProcessorEditor::getCurrentView() noexcept
 {
-    return spectrumView;
+    switch (viewMode)
+    {
+        case 2: return waterfallView;
+        default: return spectrumView;
+    }
 }
 
 void OvelinAudioProcessorEditor::resized()
@@ -44,7 +48,8 @@ void OvelinAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
 
         hintBar.setBounds (area.getX(), area.getBottom() - hintHeight, area.getWidth(), hintHeight);
         const auto viewArea = area.withHeight (juce::jmax (0, area.getHeight() - hintHeight));
-        spectrumView.setBounds (viewArea);
+        for (auto* view : std::initializer_list<juce::Component*> { &spectrumView, &waterfallView })
+            view->setBounds (viewArea);
     }
     else
     {

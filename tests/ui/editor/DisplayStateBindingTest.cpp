@@ -68,8 +68,12 @@ TEST_F (DisplayBinding, ApplyClampsAndMapsEveryProperty)
               EXPECT_EQ (footer.waterfallFftPill.getSelectedIndex(), 2);
               EXPECT_EQ (footer.scrollSpeedPill.getSelectedIndex(), 0);
               EXPECT_EQ (footer.colourSchemePill.getSelectedIndex(), 3);
+              EXPECT_EQ (e.getWaterfallView().getFftOrder(), 13);
+              EXPECT_EQ (e.getWaterfallView().getRowsPerSecond(), 30);
+              EXPECT_EQ (e.getWaterfallView().getColourScheme(), 3);
           } },
-        { displayWith ({ { "wtfReassign", false } }), [&] { EXPECT_FALSE (footer.sharpButton.getToggleState()); } },
+        { displayWith ({ { "wtfReassign", false } }),
+          [&] { EXPECT_FALSE (footer.sharpButton.getToggleState()); EXPECT_FALSE (e.getWaterfallView().isReassignEnabled()); } },
         { displayWith ({ { "fftOrder", 3 } }), [&] { EXPECT_EQ (spectrum.getFftOrder(), 8); EXPECT_EQ (hint.fftPill.getSelectedIndex(), 0); } },
         { displayWith ({ { "fftOrder", 20 } }), [&] { EXPECT_EQ (spectrum.getFftOrder(), 14); EXPECT_EQ (hint.fftPill.getSelectedIndex(), 6); } },
         { displayWith ({ { "overlapFactor", 32 } }), [&] { EXPECT_EQ (spectrum.getOverlapFactor(), 4); EXPECT_EQ (hint.overlapPill.getSelectedIndex(), 1); } },

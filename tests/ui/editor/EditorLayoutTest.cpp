@@ -163,9 +163,23 @@ TEST_F (EditorLayout, ViewSwitchHidesTheAnalysisPillsOutsideTheSpectrum)
     e.setViewMode (1);
     EXPECT_FALSE (e.getHintBar().fftPill.isVisible());
     EXPECT_FALSE (e.getSpectrumView().isVisible());
+    e.setViewMode (2);
+    EXPECT_TRUE (e.getWaterfallView().isVisible());
+    EXPECT_EQ (&e.getCurrentView(), &e.getWaterfallView());
+    EXPECT_EQ (e.getWaterfallView().getBounds(), R (12, 40, 1076, 484));
     e.setViewMode (0);
     EXPECT_TRUE (e.getHintBar().fftPill.isVisible());
     EXPECT_TRUE (e.getSpectrumView().isVisible());
+    EXPECT_FALSE (e.getWaterfallView().isVisible());
+}
+
+TEST_F (EditorLayout, TheFooterViewPillSwitchesTheView)
+{
+    auto& e = open();
+    e.getFooterBar().viewPill.onChange (2);
+    EXPECT_EQ (e.getViewMode(), 2);
+    EXPECT_TRUE (e.getWaterfallView().isVisible());
+    EXPECT_FALSE (e.getSpectrumView().isVisible());
 }
 
 TEST_F (EditorLayout, SidePanelsAreExclusive)

@@ -190,6 +190,7 @@ TEST_F (EditorLifecycle, RestoredChannelModeReachesTheDspBeforeAudioRuns)
     auto& e = open();
     EXPECT_EQ (e.getFooterBar().channelPill.getSelectedIndex(), 2);
     EXPECT_EQ (processor->getDsp().getChannelMode(), 2);
+    EXPECT_EQ (e.getWaterfallView().getChannelMode(), 2) << "every view takes the restored mode";
 }
 
 TEST_F (EditorLifecycle, GhostButtonAndTraceAgreeAndFollowTheSidechain)
@@ -243,4 +244,29 @@ TEST_F (EditorLifecycle, OpenAndCloseWithHintsHeldByTheViewsAndBars)
         EXPECT_EQ (e.getHintBar().getCurrentHint().text, "Preset menu");
         close();
     }
+}
+
+TEST_F (EditorLifecycle, FooterHooksDriveTheWaterfall)
+{
+    auto& e = open();
+    auto& footer = e.getFooterBar();
+    auto& waterfall = e.getWaterfallView();
+
+    footer.waterfallFftCallback (7); // clamped to the last entry
+    EXPECT_EQ (waterfall.getFftOrder(), 13);
+    footer.waterfallFftCallback (0);
+    EXPECT_EQ (waterfall.getFftOrder(), 11);
+    footer.waterfallSpeedCallback (9);
+    EXPECT_EQ (waterfall.getRowsPerSecond(), 240);
+    footer.waterfallSpeedCallback (0);
+    EXPECT_EQ (waterfall.getRowsPerSecond(), 30);
+    footer.waterfallColoursCallback (2);
+    EXPECT_EQ (waterfall.getColourScheme(), 2);
+    footer.sharpCallback (false);
+    EXPECT_FALSE (waterfall.isReassignEnabled());
+    footer.freezeCallback (true);
+    EXPECT_TRUE (waterfall.isFrozen());
+
+    footer.channelPill.onChange (3);
+    EXPECT_EQ (waterfall.getChannelMode(), 3);
 }
