@@ -234,16 +234,26 @@ TEST_F (Vst3Host, StateRoundTripRestoresTheParameters)
 
 namespace
 {
-/** The plug-in's state with "channelMode" of its display state set to mode. */
+/** The plug-in's state with "channelMode" of its display state set to mode. JUCE's VST3
+    host wraps the plug-in's own state: an XML "VST3PluginState" whose "IComponent" element
+    holds, in Base64, what the plug-in's component wrote (its binary XML first). */
 juce::MemoryBlock stateWithChannelMode (juce::AudioPluginInstance& plugin, int mode)
 {
-    juce::MemoryBlock block;
-    plugin.getStateInformation (block);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    if (xml == nullptr)
+    juce::MemoryBlock hostBlock;
+    plugin.getStateInformation (hostBlock);
+    auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int) hostBlock.getSize());
+    auto* component = hostXml != nullptr ? hostXml->getChildByName ("IComponent") : nullptr;
+    if (component == nullptr)
         return {};
 
-    auto state = juce::ValueTree::fromXml (*xml);
+    juce::MemoryBlock pluginBlock;
+    if (! pluginBlock.fromBase64Encoding (component->getAllSubText()))
+        return {};
+    auto pluginXml = juce::AudioProcessor::getXmlFromBinary (pluginBlock.getData(), (int) pluginBlock.getSize());
+    if (pluginXml == nullptr)
+        return {};
+
+    auto state = juce::ValueTree::fromXml (*pluginXml);
     auto display = state.getChildWithName ("Display");
     if (! display.isValid())
     {
@@ -252,8 +262,13 @@ juce::MemoryBlock stateWithChannelMode (juce::AudioPluginInstance& plugin, int m
     }
     display.setProperty ("channelMode", mode, nullptr);
 
+    juce::MemoryBlock newPluginBlock;
+    juce::AudioProcessor::copyXmlToBinary (*state.createXml(), newPluginBlock);
+    component->deleteAllTextElements();
+    component->addTextElement (newPluginBlock.toBase64Encoding());
+
     juce::MemoryBlock result;
-    juce::AudioProcessor::copyXmlToBinary (*state.createXml(), result);
+    juce::AudioProcessor::copyXmlToBinary (*hostXml, result);
     return result;
 }
 
@@ -289,7 +304,7 @@ TEST_F (Vst3Host, EditorOpensAndClosesRepeatedlyAndAppliesTheRestoredChannelMode
                 editor->setVisible (true);
                 pumpMessages (150);
 
-                auto& mouse = juce::Desktop::getInstance().getMainMouseSource();
+                auto mouse = juce::Desktop::getInstance().getMainMouseSource();
                 const auto centre = editor->getScreenBounds().getCentre().toFloat();
                 mouse.setScreenPosition (centre);
                 pumpMessages (100);

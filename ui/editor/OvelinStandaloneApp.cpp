@@ -5,8 +5,13 @@
 #include "ui/editor/StandaloneHooks.h"
 #include "ui/editor/StandaloneSidechainAdapter.h"
 
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+// The window's header expects these modules in front of it, as JUCE's own application has them.
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 namespace
 {
