@@ -101,7 +101,12 @@ CalibrationPanel::CalibrationPanel (juce::AudioProcessorValueTreeState& paramete
         if (s.updatesReading)
             s.slider.onValueChange = [this] { updateExpectedReading(); };
         if (has (s.parameterId))
+        {
             s.attachment = std::make_unique<Apvts::SliderAttachment> (state, s.parameterId, s.slider);
+            // The attachment shows the parameter's own text (999.9999390 for the skewed 1 kHz): keep one decimal.
+            s.slider.textFromValueFunction = [] (double v) { return juce::String (v, 1); };
+            s.slider.updateText();
+        }
         PrefsStyle::addLabel (*this, s.label, s.text, right);
     }
 

@@ -310,14 +310,13 @@ void LookTab::applyTheme()
         PrefsStyle::styleHeading (*header);
 
     for (auto* box : { &themeBox, &uiScaleBox, &fillBox })
-        styleComboBox (*box, juce::Colour (ThemeColours::strongText), juce::Colour (ThemeColours::panelBackground));
+        PrefsStyle::styleThemedComboBox (*box);
 }
 
 void LookTab::resized()
 {
     using namespace PrefsStyle;
-    sectionBoxes.clear();
-    auto area = getLocalBounds();
+    auto area = beginLayout();
     const auto row = [] (juce::Rectangle<int>& a, juce::Component& label, juce::Component& control)
     {
         layoutRow (a, label, control, rowGap, rowHeight, lookLabelWidth);

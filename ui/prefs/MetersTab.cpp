@@ -149,8 +149,7 @@ void MetersTab::applyTheme()
 void MetersTab::resized()
 {
     using namespace PrefsStyle;
-    sectionBoxes.clear();
-    auto area = getLocalBounds();
+    auto area = beginLayout();
 
     auto scale = addSection (area, scaleContentHeight);
     layoutHeading (scale, scaleHeader);

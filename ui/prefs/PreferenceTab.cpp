@@ -18,6 +18,12 @@ juce::Rectangle<int> insetContent (juce::Rectangle<int> box)
 }
 } // namespace
 
+juce::Rectangle<int> PreferenceTab::beginLayout()
+{
+    sectionBoxes.clear();
+    return getLocalBounds();
+}
+
 juce::Rectangle<int> PreferenceTab::addSection (juce::Rectangle<int>& area, int contentHeight)
 {
     const auto strip = area.removeFromTop (juce::jmin (contentHeight + 2 * sectionInset, area.getHeight()));
@@ -80,6 +86,11 @@ void styleRowLabel (juce::Label& label)
 void styleHeading (juce::Label& label)
 {
     styleLabel (label, monospaceBoldFont (textHeight), juce::Colour (ThemeColours::strongTextDim));
+}
+
+void styleThemedComboBox (juce::ComboBox& box)
+{
+    styleComboBox (box, juce::Colour (ThemeColours::strongText), juce::Colour (ThemeColours::panelBackground));
 }
 
 void styleSliderTextBox (juce::Slider& slider)

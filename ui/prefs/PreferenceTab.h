@@ -33,6 +33,9 @@ public:
     const std::vector<juce::Rectangle<int>>& getSectionBoxes() const noexcept { return sectionBoxes; }
 
 protected:
+    /** Starts a layout: forgets the recorded boxes and returns the tab's local bounds. */
+    juce::Rectangle<int> beginLayout();
+
     /** Takes min(contentHeight + 16, area height) off the top of area, records that strip and
         returns it inset by 8 (never of negative size). */
     juce::Rectangle<int> addSection (juce::Rectangle<int>& area, int contentHeight);
@@ -71,6 +74,9 @@ void styleLabel (juce::Label& label, const juce::Font& font, juce::Colour colour
 void styleRowLabel (juce::Label& label);
 /** Section heading in the bold monospace font, strongTextDim. */
 void styleHeading (juce::Label& label);
+
+/** styleComboBox in the theme's colours: strongText on panelBackground. */
+void styleThemedComboBox (juce::ComboBox& box);
 
 /** The slider's text box: strongText on panelBackground, no outline; repaints. */
 void styleSliderTextBox (juce::Slider& slider);

@@ -211,9 +211,8 @@ void RefLinesTab::applyTheme()
 
 void RefLinesTab::resized()
 {
-    sectionBoxes.clear();
+    auto area = beginLayout();
     const auto count = settings.getReferenceLineCount();
-    auto area = getLocalBounds();
     auto content = addSection (area, baseContentHeight + perLineHeight * count);
 
     auto header = content.removeFromTop (juce::jmin (headerHeight, content.getHeight()));

@@ -177,7 +177,7 @@ void SpectrumTab::applyTheme()
     styleHeading (frequencyHeader);
     styleHeading (levelHeader);
 
-    styleComboBox (scaleBox, juce::Colour (ThemeColours::strongText), juce::Colour (ThemeColours::panelBackground));
+    PrefsStyle::styleThemedComboBox (scaleBox);
 
     for (auto* slider : { &minDbSlider, &maxDbSlider, &minHzSlider, &maxHzSlider, &transientSlider })
         styleSliderTextBox (*slider);
@@ -186,8 +186,7 @@ void SpectrumTab::applyTheme()
 void SpectrumTab::resized()
 {
     using namespace PrefsStyle;
-    sectionBoxes.clear();
-    auto area = getLocalBounds();
+    auto area = beginLayout();
 
     auto options = addSection (area, optionsContentHeight);
     layoutRow (options, interpolationLabel, interpolationToggle, 0);

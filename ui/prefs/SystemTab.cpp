@@ -57,13 +57,12 @@ void SystemTab::applyTheme()
     PrefsStyle::styleRowLabel (highDpiLabel);
 
     for (auto* box : { &analyticsBox, &highDpiBox })
-        styleComboBox (*box, juce::Colour (ThemeColours::strongText), juce::Colour (ThemeColours::panelBackground));
+        PrefsStyle::styleThemedComboBox (*box);
 }
 
 void SystemTab::resized()
 {
-    sectionBoxes.clear();
-    auto area = getLocalBounds();
+    auto area = beginLayout();
     auto content = addSection (area, contentHeight);
     PrefsStyle::layoutRow (content, analyticsLabel, analyticsBox, 0);
     PrefsStyle::layoutRow (content, highDpiLabel, highDpiBox);

@@ -126,8 +126,7 @@ void TracesTab::resetToDefaults()
 void TracesTab::resized()
 {
     using namespace PrefsStyle;
-    sectionBoxes.clear();
-    auto area = getLocalBounds();
+    auto area = beginLayout();
 
     auto colours = addSection (area, coloursContentHeight);
     layoutHeading (colours, coloursHeading);

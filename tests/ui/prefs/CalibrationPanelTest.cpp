@@ -79,6 +79,9 @@ TEST_F (CalibrationTest, DefaultsReadSineAtMinus18AtOneKilohertz)
     EXPECT_EQ (panel.typeCombo.getText(), "Sine");
     EXPECT_EQ (reading(), "Peak:  -18.0 dBFS\nFFT bin (bin-aligned):  -18.0 dB  at  1000.0 Hz");
     EXPECT_FALSE (panel.sweepSlider.isEnabled());
+    EXPECT_EQ (panel.freqSlider.getTextFromValue (panel.freqSlider.getValue()), "1000.0 Hz");
+    EXPECT_EQ (panel.levelSlider.getTextFromValue (panel.levelSlider.getValue()), "-18.0 dBFS");
+    EXPECT_EQ (panel.sweepSlider.getTextFromValue (panel.sweepSlider.getValue()), "10.0 s/dec");
 }
 
 TEST_F (CalibrationTest, ExpectedReadingPerType)
