@@ -147,6 +147,11 @@ OvelinAudioProcessorEditor::OvelinAudioProcessorEditor (OvelinAudioProcessor& p)
     footerBar.setHintManager (&hintManager);
     spectrumView.setHintManager (&hintManager);
 
+    // Keyboard shortcuts: the spectrum view for Freeze, the 25 actions, the stored remaps.
+    uiController.setSpectrumControls (&spectrumView);
+    uiController.setCallbacks (makeShortcutCallbacks());
+    UIController::loadKeyRemaps (uiController.keyCodes);
+
     // REF and GHOST reflect the sidechain from the first paint on.
     pollSidechain();
 
@@ -282,13 +287,8 @@ void OvelinAudioProcessorEditor::timerCallback()
 
 void OvelinAudioProcessorEditor::pollSidechain()
 {
-    const bool present = audioProcessor.sidechainPresent.load();
-    if (sidechainPolled && present == lastSidechainPresent)
-        return;
-
-    sidechainPolled = true;
-    lastSidechainPresent = present;
-    onSidechainAvailabilityChanged (present);
+    // The controller asks the processor and reports the first answer and every change.
+    uiController.pollSidechain();
 }
 
 void OvelinAudioProcessorEditor::syncDisplayStateToProcessor()

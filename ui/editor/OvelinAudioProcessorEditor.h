@@ -3,6 +3,8 @@
 #include "engine/IDisplayStateSync.h"
 #include "engine/PresetManager.h"
 #include "ui/editor/DisplayStateBinding.h"
+#include "ui/editor/SpaceInvadersOverlay.h"
+#include "ui/editor/UIController.h"
 #include "ui/look/AboutPanel.h"
 #include "ui/look/FooterBar.h"
 #include "ui/look/HeaderBar.h"
@@ -11,11 +13,15 @@
 #include "ui/look/OvelinLookAndFeel.h"
 #include "ui/look/PanelDivider.h"
 #include "ui/look/PerformanceDisplay.h"
+#include "ui/prefs/CalibrationPanel.h"
+#include "ui/prefs/PreferencePanel.h"
 #include "ui/spectrum/SpectrumAnalyzer.h"
 #include "ui/views/WaterfallView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -31,8 +37,9 @@ class OvelinAudioProcessor;
     - OvelinAudioProcessorEditor.cpp: construction, tear-down, the 200 ms timer, state sync;
     - OvelinAudioProcessorEditorLayout.cpp: layout, UI scale, the side-column width rule;
     - OvelinAudioProcessorEditorActions.cpp: what the controls' callbacks do;
-    - OvelinAudioProcessorEditorOverlays.cpp: overlay panels, dialogs, snapshot, game;
-    - OvelinAudioProcessorEditorKeys.cpp: keyboard routing.
+    - OvelinAudioProcessorEditorOverlays.cpp: overlay panels, dialogs, game;
+    - OvelinAudioProcessorEditorSnapshot.cpp: the snapshot action;
+    - OvelinAudioProcessorEditorKeys.cpp: keyboard routing and the shortcut bindings.
 
     Lifetimes: members are declared so that every service outlives its clients (members die in
     reverse order): the hint bar, then the hint service, then the views and bars that push hints
@@ -56,6 +63,8 @@ public:
     void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** Ctrl alone reaches the editor only as a modifier change on X11 (Keys.cpp). */
+    void modifierKeysChanged (const juce::ModifierKeys&) override;
 
     // juce::KeyListener (OvelinAudioProcessorEditorKeys.cpp)
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
@@ -147,7 +156,17 @@ public:
     void toggleAbout();
     void toggleGame();
     void showSavePresetDialog();
+    /** The dialog's result: 1 Save (the typed name, trimmed, through the preset manager's checks). */
+    void savePresetFromDialog (int result, const juce::String& typedName);
+    /** Each panel's onClose: hides it and its backdrop at once, deletes both later. */
+    void closePreferences();
+    void closeCalibration();
+    void closeAbout();
+    /** Deletes the game later; the editor takes the keyboard focus back. */
+    void closeGame();
     void takeSnapshot();
+    /** The Performance shortcut (P): shows or hides the performance readout. */
+    void togglePerformance();
 
     //==============================================================================
     // The parts, reachable for the overlays, the shortcuts and the tests.
@@ -162,6 +181,11 @@ public:
     PanelDivider& getPanelDivider() noexcept { return panelDivider; }
     PerformanceDisplay& getPerformanceDisplay() noexcept { return performanceDisplay; }
     AboutPanel* getAboutPanel() noexcept { return aboutPanel.get(); }
+    PreferencePanel* getPreferencePanel() noexcept { return preferencePanel.get(); }
+    CalibrationPanel* getCalibrationPanel() noexcept { return calibrationPanel.get(); }
+    PanelBackdrop* getPanelBackdrop() noexcept { return panelBackdrop.get(); }
+    SpaceInvadersOverlay* getGameOverlay() noexcept { return gameOverlay.get(); }
+    UIController& getUIController() noexcept { return uiController; }
     bool isStereoVisible() const noexcept { return stereoVisible; }
     bool isLufsVisible() const noexcept { return lufsVisible; }
     int getMeteringPanelWidth() const noexcept { return meteringPanelW; }
@@ -180,8 +204,28 @@ private:
     void readSettingsAtOpen();
     void writeSettingsAtClose();
 
+    // Keyboard (OvelinAudioProcessorEditorKeys.cpp).
+    UIController::Callbacks makeShortcutCallbacks();
+    UIController::Routing makeKeyRouting();
+    void setFrozen (bool on);
+
+    // Overlays (OvelinAudioProcessorEditorOverlays.cpp, OvelinAudioProcessorEditorSnapshot.cpp).
+    enum class OverlaySlot { preferences, calibration, about };
+    void showPanel (juce::Component& panel, OverlaySlot slot, std::function<void()> onBackdropClick);
+    void closePanel (OverlaySlot slot);
+    void deleteClosedPanel (OverlaySlot slot, std::uint64_t panelSerial, std::uint64_t backdropSerialToDelete);
+    juce::Component* panelIn (OverlaySlot slot) noexcept;
+    std::uint64_t& serialOf (OverlaySlot slot) noexcept;
+    void cancelPreferencesIfOpen();
+    void closeCalibrationIfOpen();
+    void closeAboutIfOpen();
+    void clearSnapshotHint();
+
     // The processor the editor belongs to.
     OvelinAudioProcessor& audioProcessor;
+
+    // Keyboard shortcuts; outlives every overlay (the Keys tab clears its capture hook when it dies).
+    UIController uiController;
 
     // Applies the stored theme before any control below is built, so that every control takes
     // the stored theme's colours, then keeps the one look-and-feel alive.
@@ -208,23 +252,28 @@ private:
     DisplayStateBinding displayStateBinding;
 
     // Overlay slots, empty while closed (OvelinAudioProcessorEditorOverlays.cpp).
-    std::unique_ptr<juce::Component> preferencePanel;
-    std::unique_ptr<juce::Component> calibrationPanel;
+    std::unique_ptr<PreferencePanel> preferencePanel;
+    std::unique_ptr<CalibrationPanel> calibrationPanel;
     std::unique_ptr<AboutPanel> aboutPanel;
     std::unique_ptr<PanelBackdrop> panelBackdrop;
 
     PanelDivider panelDivider;
-    std::unique_ptr<juce::Component> gameOverlay;
+    std::unique_ptr<SpaceInvadersOverlay> gameOverlay;
     PerformanceDisplay performanceDisplay;
     bool performanceVisible = false;
     HintManager::Handle snapshotHint;
+    HintManager::Handle presetHint; // a refused or failed preset save
+    std::uint64_t presetHintSerial = 0;
+
+    // Serial numbers of the open overlays (0: slot empty), all from one counter. A deferred
+    // deletion names what it deletes by these, never by address.
+    std::uint64_t lastOverlaySerial = 0;
+    std::array<std::uint64_t, 3> panelSerials {}; // by OverlaySlot
+    std::uint64_t backdropSerial = 0;
+    std::uint64_t gameSerial = 0;
 
     int stateGeneration = 0;
     bool fullscreen = false;
-
-    // The sidechain poll: the answer last passed on, none before the first poll.
-    bool sidechainPolled = false;
-    bool lastSidechainPresent = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvelinAudioProcessorEditor)
 };
