@@ -248,8 +248,9 @@ juce::ValueTree DisplayStateBinding::captureDisplayState (int currentViewMode) c
 
     const auto set = [&tree] (const juce::Identifier& id, const juce::var& value) { tree.setProperty (id, value, nullptr); };
 
-    const bool spectral = isSpectralColouring ? isSpectralColouring()
-                                              : (footerBar != nullptr && footerBar->spectralButton.getToggleState());
+    // The view's state, not the button's.
+    const bool spectral = scopeView != nullptr ? scopeView->isSpectralColouring()
+                                               : (footerBar != nullptr && footerBar->spectralButton.getToggleState());
 
     if (footerBar != nullptr)
     {

@@ -80,8 +80,6 @@ struct DisplayStateBinding
     IOscilloscopeControls* scopeView = nullptr;
     WaterfallView* waterfallView = nullptr;
     HintBar* hintBar = nullptr;
-    /** Whether the oscilloscope colours by spectrum; empty: the SPECTRAL button's state. */
-    std::function<bool()> isSpectralColouring;
 
     /** Applies each property the tree holds, in the one fixed order (visibility before the
         channel mode, the view after it); absent properties leave their controls alone.

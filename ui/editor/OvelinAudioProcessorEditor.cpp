@@ -47,8 +47,9 @@ OvelinAudioProcessorEditor::OvelinAudioProcessorEditor (OvelinAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
       lnfHolder (applyStoredThemeAndShareLookAndFeel()),
+      lufsPanel (&p),
       presetManager (p.parameters),
-      footerBar (p, p.parameters, &spectrumView, nullptr)
+      footerBar (p, p.parameters, &spectrumView, &scopeView)
 {
     // Theme: the palette is in force (see lnfHolder); the editor and its children draw with
     // the program's look-and-feel.
@@ -60,6 +61,7 @@ OvelinAudioProcessorEditor::OvelinAudioProcessorEditor (OvelinAudioProcessor& p)
     contentRoot.onResized = [this] { layoutContent (contentRoot.getLocalBounds()); };
     addAndMakeVisible (contentRoot);
     contentRoot.addAndMakeVisible (spectrumView);
+    contentRoot.addChildComponent (scopeView);
     contentRoot.addChildComponent (waterfallView);
     contentRoot.addAndMakeVisible (hintBar);
 
@@ -67,11 +69,22 @@ OvelinAudioProcessorEditor::OvelinAudioProcessorEditor (OvelinAudioProcessor& p)
     hintManager.setDefaultContent ({ hoverCaption, hoverText });
 
     // The views receive audio from now on.
-    audioProcessor.addAudioSink (&spectrumView);
-    audioProcessor.addAudioSink (&waterfallView);
+    for (auto* sink : std::initializer_list<IAudioDataSink*> { &spectrumView, &scopeView, &waterfallView })
+        audioProcessor.addAudioSink (sink);
     audioProcessor.sinks.addGhostSink (&spectrumView);
-    for (auto* sink : std::initializer_list<IAudioDataSink*> { &spectrumView, &waterfallView })
+    audioProcessor.sinks.addGhostSink (&scopeView);
+    for (auto* sink : std::initializer_list<IAudioDataSink*> { &spectrumView, &scopeView, &waterfallView })
         sink->setSampleRate (audioProcessor.getSampleRate());
+
+    // The side panels, hidden until the side column shows one.
+    for (auto* panel : std::initializer_list<AudioVisualizerBase*> { &stereoPanel, &lufsPanel })
+        contentRoot.addChildComponent (*panel);
+    for (auto* sink : std::initializer_list<IAudioDataSink*> { &stereoPanel, &lufsPanel })
+    {
+        audioProcessor.addAudioSink (sink);
+        sink->setSampleRate (audioProcessor.getSampleRate());
+    }
+    readLoudnessSettings();
 
     audioProcessor.lufsResetOnPlay.store (loadLufsResetOnPlay());
 
@@ -85,10 +98,12 @@ OvelinAudioProcessorEditor::OvelinAudioProcessorEditor (OvelinAudioProcessor& p)
 
     const float brightness = loadDisplayBrightness();
     spectrumView.setBrightness (brightness);
+    scopeView.setBrightness (brightness);
     waterfallView.setBrightness (brightness);
 
     displayStateBinding.footerBar = &footerBar;
     displayStateBinding.spectrumView = &spectrumView;
+    displayStateBinding.scopeView = &scopeView;
     displayStateBinding.waterfallView = &waterfallView;
     displayStateBinding.hintBar = &hintBar;
 
@@ -103,6 +118,8 @@ OvelinAudioProcessorEditor::OvelinAudioProcessorEditor (OvelinAudioProcessor& p)
     spectrumView.setPianoKeyboard (loadPianoKeyboard());
     spectrumView.setHighDpi (loadHighDpiSpectrum());
     spectrumView.setSplitView (loadSplitSpectrum());
+    scopeView.setSplitView (loadSplitView());
+    scopeView.setDbCursorEnabled (loadScopeDbCursor());
 
     spectrumView.onFullscreen = [this] (bool on) { setFullscreen (on); };
     spectrumView.onAudition = [this] (bool active, float frequency, float q)
@@ -146,6 +163,9 @@ OvelinAudioProcessorEditor::OvelinAudioProcessorEditor (OvelinAudioProcessor& p)
     headerBar->setHintManager (&hintManager);
     footerBar.setHintManager (&hintManager);
     spectrumView.setHintManager (&hintManager);
+    scopeView.setHintManager (&hintManager);
+    stereoPanel.setHintManager (&hintManager);
+    lufsPanel.setHintManager (&hintManager);
 
     // Keyboard shortcuts: the spectrum view for Freeze, the 25 actions, the stored remaps.
     uiController.setSpectrumControls (&spectrumView);
@@ -201,6 +221,20 @@ void OvelinAudioProcessorEditor::installHeaderHooks()
     header.onLogoAnimationToggled = [this] (bool on) { setCrtEffect (on); };
 }
 
+void OvelinAudioProcessorEditor::readLoudnessSettings()
+{
+    float scaleMin = LufsMeterPanel::defaultScaleMin, scaleMax = LufsMeterPanel::defaultScaleMax;
+    loadLufsScale (scaleMin, scaleMax);
+    lufsPanel.setScaleRange (scaleMin, scaleMax);
+    float target = LufsMeterPanel::defaultTarget;
+    loadLufsTarget (target);
+    lufsPanel.setTarget (target);
+    lufsPanel.setRelativeMode (loadLufsRelative());
+
+    lufsPanel.onRelativeModeChanged = [] (bool relative) { saveLufsRelative (relative); };
+    lufsPanel.onTargetChanged = [] (float newTarget) { saveLufsTarget (newTarget); };
+}
+
 void OvelinAudioProcessorEditor::readSettingsAtOpen()
 {
     // Side column: at most one panel, the stereo panel first.
@@ -245,15 +279,18 @@ OvelinAudioProcessorEditor::~OvelinAudioProcessorEditor()
     presetManager.onParametersReplaced = nullptr;
 
     // No broadcast may reach a view once it is gone: ghost sinks first, then audio sinks.
+    audioProcessor.removeGhostSink (&scopeView);
     audioProcessor.removeGhostSink (&spectrumView);
-    audioProcessor.removeAudioSink (&waterfallView);
-    audioProcessor.removeAudioSink (&spectrumView);
+    for (auto* sink : std::initializer_list<IAudioDataSink*> { &lufsPanel, &stereoPanel, &waterfallView, &scopeView, &spectrumView })
+        audioProcessor.removeAudioSink (sink);
 
     // Hooks that reach the processor or the editor from the children.
     spectrumView.onFullscreen = nullptr;
     spectrumView.onAudition = nullptr;
     spectrumView.onBandAudition = nullptr;
     spectrumView.onDbRangeChanged = nullptr;
+    lufsPanel.onRelativeModeChanged = nullptr;
+    lufsPanel.onTargetChanged = nullptr;
     footerBar.viewModeCallback = nullptr;
     footerBar.channelModeCallback = nullptr;
     footerBar.waterfallFftCallback = nullptr;
@@ -282,6 +319,7 @@ void OvelinAudioProcessorEditor::timerCallback()
     pollSidechain();
     if (headerBar != nullptr)
         headerBar->refreshPresetLabel();
+    scopeView.setHostBpm (audioProcessor.hostBpm.load());
     syncDisplayStateToProcessor();
 }
 

@@ -16,6 +16,9 @@
 #include "ui/prefs/CalibrationPanel.h"
 #include "ui/prefs/PreferencePanel.h"
 #include "ui/spectrum/SpectrumAnalyzer.h"
+#include "ui/views/LufsMeterPanel.h"
+#include "ui/views/OscilloscopeView.h"
+#include "ui/views/StereoMeteringPanel.h"
 #include "ui/views/WaterfallView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -172,7 +175,10 @@ public:
     // The parts, reachable for the overlays, the shortcuts and the tests.
     ContentRoot& getContentRoot() noexcept { return contentRoot; }
     SpectrumAnalyzer& getSpectrumView() noexcept { return spectrumView; }
+    OscilloscopeView& getScopeView() noexcept { return scopeView; }
     WaterfallView& getWaterfallView() noexcept { return waterfallView; }
+    StereoMeteringPanel& getStereoPanel() noexcept { return stereoPanel; }
+    LufsMeterPanel& getLufsPanel() noexcept { return lufsPanel; }
     FooterBar& getFooterBar() noexcept { return footerBar; }
     HeaderBar* getHeaderBar() noexcept { return headerBar.get(); }
     HintBar& getHintBar() noexcept { return hintBar; }
@@ -202,6 +208,7 @@ private:
     void installFooterHooks();
     void installHeaderHooks();
     void readSettingsAtOpen();
+    void readLoudnessSettings();
     void writeSettingsAtClose();
 
     // Keyboard (OvelinAudioProcessorEditorKeys.cpp).
@@ -240,9 +247,12 @@ private:
     HintManager hintManager;
 
     SpectrumAnalyzer spectrumView;
+    OscilloscopeView scopeView;
     WaterfallView waterfallView;
     int viewMode = 0;
+    StereoMeteringPanel stereoPanel;
     bool stereoVisible = false;
+    LufsMeterPanel lufsPanel;
     bool lufsVisible = false;
     int meteringPanelW = defaultMeteringPanelWidth;
 

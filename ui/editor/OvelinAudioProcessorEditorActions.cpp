@@ -47,6 +47,7 @@ void OvelinAudioProcessorEditor::setViewMode (int mode)
     trackEvent ("view_mode_changed", "mode", viewModeName (mode));
 
     spectrumView.setVisible (mode == 0);
+    scopeView.setVisible (mode == 1);
     waterfallView.setVisible (mode == 2);
 
     hintBar.setAnalysisControlsVisible (mode == 0);
@@ -69,6 +70,8 @@ void OvelinAudioProcessorEditor::setSidePanels (bool stereo, bool lufs)
     lufsVisible = lufs && ! stereo;
     footerBar.stereoButton.setToggleState (stereoVisible, juce::dontSendNotification);
     footerBar.lufsButton.setToggleState (lufsVisible, juce::dontSendNotification);
+    stereoPanel.setVisible (stereoVisible && ! fullscreen);
+    lufsPanel.setVisible (lufsVisible && ! fullscreen);
 }
 
 void OvelinAudioProcessorEditor::onStereoButton()
@@ -97,6 +100,7 @@ void OvelinAudioProcessorEditor::setReferenceMode (bool on)
 {
     audioProcessor.referenceOverlay.exchange (on);
     spectrumView.setReferenceOverlay (on);
+    scopeView.setReferenceOverlay (on);
 }
 
 void OvelinAudioProcessorEditor::onSidechainAvailabilityChanged (bool present)
@@ -105,6 +109,7 @@ void OvelinAudioProcessorEditor::onSidechainAvailabilityChanged (bool present)
     // they are enabled only while there is a sidechain to show.
     footerBar.setSidechainAvailable (present);
     spectrumView.setSidechainAvailable (present);
+    scopeView.setSidechainAvailable (present);
 
     footerBar.setReferenceOverlay (false);
     setReferenceMode (false);
@@ -114,6 +119,7 @@ void OvelinAudioProcessorEditor::onSidechainAvailabilityChanged (bool present)
 void OvelinAudioProcessorEditor::setCrtEffect (bool on)
 {
     spectrumView.setPhosphorEffectEnabled (on);
+    scopeView.setPhosphorEffectEnabled (on);
     waterfallView.setPhosphorEffectEnabled (on);
 }
 
@@ -122,7 +128,10 @@ void OvelinAudioProcessorEditor::refreshTheme()
     lnfHolder->lookAndFeel.applyPalette();
     footerBar.applyThemeColours();
     spectrumView.applyThemeColours();
+    scopeView.applyThemeColours();
     waterfallView.applyThemeColours();
+    stereoPanel.applyThemeColours();
+    lufsPanel.applyThemeColours();
     syncScopeTraceColours();
 
     // The hint bar's pills copy their accent when built: give them the current one.
@@ -141,6 +150,8 @@ void OvelinAudioProcessorEditor::refreshTheme()
 
 void OvelinAudioProcessorEditor::syncScopeTraceColours()
 {
+    scopeView.setTraceColours (spectrumView.getPrimaryColour(), spectrumView.getSecondaryColour(),
+                               spectrumView.getReferencePrimaryColour(), spectrumView.getReferenceSecondaryColour());
 }
 
 //==============================================================================

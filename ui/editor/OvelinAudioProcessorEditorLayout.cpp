@@ -23,8 +23,9 @@ juce::Component& OvelinAudioProcessorEditor::getCurrentView() noexcept
 {
     switch (viewMode)
     {
+        case 0: return spectrumView;
         case 2: return waterfallView;
-        default: return spectrumView;
+        default: return scopeView;
     }
 }
 
@@ -44,17 +45,21 @@ void OvelinAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
     {
         headerBar->setVisible (false);
         footerBar.setVisible (false);
+        stereoPanel.setVisible (false);
+        lufsPanel.setVisible (false);
         panelDivider.setVisible (false);
 
         hintBar.setBounds (area.getX(), area.getBottom() - hintHeight, area.getWidth(), hintHeight);
         const auto viewArea = area.withHeight (juce::jmax (0, area.getHeight() - hintHeight));
-        for (auto* view : std::initializer_list<juce::Component*> { &spectrumView, &waterfallView })
+        for (auto* view : std::initializer_list<juce::Component*> { &spectrumView, &scopeView, &waterfallView })
             view->setBounds (viewArea);
     }
     else
     {
         headerBar->setVisible (true);
         footerBar.setVisible (true);
+        stereoPanel.setVisible (stereoVisible);
+        lufsPanel.setVisible (lufsVisible);
 
         using Item = juce::FlexItem;
         juce::FlexBox outer, inner, row, side;
@@ -68,6 +73,7 @@ void OvelinAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
         {
             row.items.add (Item (panelDivider).withWidth ((float) dividerWidth));
             row.items.add (Item (side).withWidth ((float) meteringPanelW));
+            side.items.add (Item (lufsVisible ? static_cast<juce::Component&> (lufsPanel) : stereoPanel).withFlex (1.0f));
         }
 
         inner.items.add (Item (*headerBar).withHeight (headerHeight));

@@ -55,14 +55,24 @@ TEST_F (DisplayBinding, ApplyClampsAndMapsEveryProperty)
         std::function<void()> check;
     };
     const Case cases[] = {
-        { displayWith ({ { "vScale", 3 } }), [&] { EXPECT_EQ (footer.verticalScalePill.getSelectedIndex(), 3); } },
-        { displayWith ({ { "vScale", 9 } }), [&] { EXPECT_EQ (footer.verticalScalePill.getSelectedIndex(), 4); } },
+        { displayWith ({ { "vScale", 3 } }),
+          [&] { EXPECT_EQ (footer.verticalScalePill.getSelectedIndex(), 3); EXPECT_FLOAT_EQ (e.getScopeView().getVerticalScale(), 2.0f); } },
+        { displayWith ({ { "vScale", 9 } }),
+          [&] { EXPECT_EQ (footer.verticalScalePill.getSelectedIndex(), 4); EXPECT_FLOAT_EQ (e.getScopeView().getVerticalScale(), 5.0f); } },
         { displayWith ({ { "channelMode", -2 } }), [&] { EXPECT_EQ (footer.channelPill.getSelectedIndex(), 0); EXPECT_EQ (processor->getDsp().getChannelMode(), 0); } },
-        { displayWith ({ { "channelMode", 9 } }), [&] { EXPECT_EQ (footer.channelPill.getSelectedIndex(), 3); EXPECT_EQ (processor->getDsp().getChannelMode(), 3); } },
+        { displayWith ({ { "channelMode", 9 } }),
+          [&] {
+              EXPECT_EQ (footer.channelPill.getSelectedIndex(), 3);
+              EXPECT_EQ (processor->getDsp().getChannelMode(), 3);
+              EXPECT_EQ (e.getScopeView().getChannelMode(), 3);
+              EXPECT_EQ (e.getWaterfallView().getChannelMode(), 3);
+          } },
         { displayWith ({ { "viewMode", 1 } }), [&] { EXPECT_EQ (e.getViewMode(), 1); EXPECT_EQ (footer.getViewMode(), ViewMode::Oscilloscope); } },
         { displayWith ({ { "viewMode", 7 } }), [&] { EXPECT_EQ (e.getViewMode(), 0); EXPECT_TRUE (spectrum.isVisible()); } },
-        { displayWith ({ { "timeDivision", 12 } }), [&] { EXPECT_EQ (footer.timeDivisionPill.getSelectedIndex(), 7); } },
-        { displayWith ({ { "spectralColoring", true } }), [&] { EXPECT_TRUE (footer.spectralButton.getToggleState()); } },
+        { displayWith ({ { "timeDivision", 12 } }),
+          [&] { EXPECT_EQ (footer.timeDivisionPill.getSelectedIndex(), 7); EXPECT_EQ (e.getScopeView().getTimeDivision(), 7); } },
+        { displayWith ({ { "spectralColoring", true } }),
+          [&] { EXPECT_TRUE (footer.spectralButton.getToggleState()); EXPECT_TRUE (e.getScopeView().isSpectralColouring()); } },
         { displayWith ({ { "wtfFftIndex", 5 }, { "wtfScrollSpeed", -1 }, { "wtfColorScheme", 8 } }),
           [&] {
               EXPECT_EQ (footer.waterfallFftPill.getSelectedIndex(), 2);
@@ -125,6 +135,14 @@ TEST_F (DisplayBinding, CaptureAfterTheDefaultsGivesTheDefaultsInOrder)
     }
     EXPECT_DOUBLE_EQ ((double) captured.getProperty ("curveDecay"), 0.949999988079071);
     EXPECT_FALSE (captured.hasProperty ("presetName"));
+}
+
+TEST_F (DisplayBinding, CaptureReadsSpectralColouringFromTheScope)
+{
+    auto& e = open();
+    e.getScopeView().setSpectralColouring (true);
+    EXPECT_FALSE (e.getFooterBar().spectralButton.getToggleState());
+    EXPECT_TRUE ((bool) e.captureDisplayState().getProperty ("spectralColoring"));
 }
 
 TEST_F (DisplayBinding, CaptureReadsTheAnalyserNotThePills)

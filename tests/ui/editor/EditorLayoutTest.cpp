@@ -19,6 +19,9 @@ TEST_F (EditorLayout, WorkedExampleWithTheSideColumn)
     EXPECT_EQ (e.getHeaderBar()->getBounds(), R (12, 0, 1076, 40));
     EXPECT_EQ (e.getCurrentView().getBounds(), R (12, 40, 891, 484));
     EXPECT_EQ (e.getPanelDivider().getBounds(), R (903, 40, 5, 484));
+    EXPECT_EQ (e.getStereoPanel().getBounds(), R (908, 40, 180, 484));
+    EXPECT_TRUE (e.getStereoPanel().isVisible());
+    EXPECT_FALSE (e.getLufsPanel().isVisible());
     EXPECT_EQ (e.getFooterBar().getBounds(), R (12, 524, 1076, 52));
     EXPECT_EQ (e.getHintBar().getBounds(), R (0, 576, 1100, 24));
     EXPECT_EQ (e.getPerformanceDisplay().getBounds(), R (2, 2, 210, 178));
@@ -46,8 +49,10 @@ TEST_F (EditorLayout, FullscreenLeavesOnlyTheViewAndTheHintBar)
     EXPECT_FALSE (e.getHeaderBar()->isVisible());
     EXPECT_FALSE (e.getFooterBar().isVisible());
     EXPECT_FALSE (e.getPanelDivider().isVisible());
+    EXPECT_FALSE (e.getStereoPanel().isVisible());
 
     e.setFullscreen (false);
+    EXPECT_TRUE (e.getStereoPanel().isVisible());
     EXPECT_TRUE (e.getHeaderBar()->isVisible());
     EXPECT_TRUE (e.getFooterBar().isVisible());
     EXPECT_TRUE (e.getPanelDivider().isVisible());
@@ -163,6 +168,8 @@ TEST_F (EditorLayout, ViewSwitchHidesTheAnalysisPillsOutsideTheSpectrum)
     e.setViewMode (1);
     EXPECT_FALSE (e.getHintBar().fftPill.isVisible());
     EXPECT_FALSE (e.getSpectrumView().isVisible());
+    EXPECT_TRUE (e.getScopeView().isVisible());
+    EXPECT_EQ (e.getScopeView().getBounds(), R (12, 40, 1076, 484));
     e.setViewMode (2);
     EXPECT_TRUE (e.getWaterfallView().isVisible());
     EXPECT_EQ (&e.getCurrentView(), &e.getWaterfallView());
@@ -189,12 +196,16 @@ TEST_F (EditorLayout, SidePanelsAreExclusive)
     footer.lufsButton.setToggleState (true, juce::dontSendNotification);
     e.onLufsButton();
     EXPECT_TRUE (e.isLufsVisible());
+    EXPECT_TRUE (e.getLufsPanel().isVisible());
+    EXPECT_EQ (e.getLufsPanel().getBounds(), R (908, 40, 180, 484));
 
     footer.stereoButton.setToggleState (true, juce::dontSendNotification);
     e.onStereoButton();
     EXPECT_TRUE (e.isStereoVisible());
     EXPECT_FALSE (e.isLufsVisible());
     EXPECT_FALSE (footer.lufsButton.getToggleState());
+    EXPECT_TRUE (e.getStereoPanel().isVisible());
+    EXPECT_FALSE (e.getLufsPanel().isVisible());
 
     footer.stereoButton.setToggleState (false, juce::dontSendNotification);
     e.onStereoButton();

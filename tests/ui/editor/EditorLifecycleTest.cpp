@@ -270,3 +270,48 @@ TEST_F (EditorLifecycle, FooterHooksDriveTheWaterfall)
     footer.channelPill.onChange (3);
     EXPECT_EQ (waterfall.getChannelMode(), 3);
 }
+
+TEST_F (EditorLifecycle, LoudnessPanelTakesItsStoredSettingsAndStoresItsChanges)
+{
+    saveLufsScale (-30.0f, 0.0f);
+    saveLufsTarget (-16.0f);
+    saveLufsRelative (true);
+    saveLufsResetOnPlay (true);
+    auto& e = open();
+    auto& lufs = e.getLufsPanel();
+    EXPECT_FLOAT_EQ (lufs.getScaleMin(), -30.0f);
+    EXPECT_FLOAT_EQ (lufs.getScaleMax(), 0.0f);
+    EXPECT_FLOAT_EQ (lufs.getTarget(), -16.0f);
+    EXPECT_TRUE (lufs.isRelativeMode());
+    EXPECT_TRUE (processor->lufsResetOnPlay.load());
+
+    ASSERT_TRUE (lufs.onTargetChanged);
+    lufs.onTargetChanged (-14.0f);
+    float target = 0.0f;
+    loadLufsTarget (target);
+    EXPECT_FLOAT_EQ (target, -14.0f);
+    ASSERT_TRUE (lufs.onRelativeModeChanged);
+    lufs.onRelativeModeChanged (false);
+    EXPECT_FALSE (loadLufsRelative());
+}
+
+TEST_F (EditorLifecycle, TheTimerPassesTheHostTempoToTheScope)
+{
+    auto& e = open();
+    processor->hostBpm.store (93.0);
+    ASSERT_TRUE (pumpUntil ([&] { return e.getScopeView().getHostBpm() == 93.0; }));
+}
+
+TEST_F (EditorLifecycle, EveryViewAndPanelIsRegisteredAndUnregistered)
+{
+    processor->setRateAndBufferSizeDetails (48000.0, 256);
+    processor->prepareToPlay (48000.0, 256);
+    auto& e = open();
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor->processBlock (buffer, midi);
+    juce::ignoreUnused (e);
+    close();
+    processor->processBlock (buffer, midi); // reaches no freed view
+}
