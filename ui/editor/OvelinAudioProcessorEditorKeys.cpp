@@ -68,6 +68,7 @@ void OvelinAudioProcessorEditor::modifierKeysChanged (const juce::ModifierKeys& 
 void OvelinAudioProcessorEditor::setFrozen (bool on)
 {
     spectrumView.setFrozen (on);
+    scopeView.setFrozen (on);
     waterfallView.setFrozen (on);
     footerBar.freezeButton.setToggleState (on, juce::dontSendNotification);
 }
@@ -163,10 +164,17 @@ UIController::Callbacks OvelinAudioProcessorEditor::makeShortcutCallbacks()
             return;
         const bool on = ! footer.spectralButton.getToggleState();
         footer.spectralButton.setToggleState (on, juce::dontSendNotification);
+        scopeView.setSpectralColouring (on);
     };
     c.toggleSplit = [this]
     {
-        if (viewMode == 0)
+        if (viewMode == 1)
+        {
+            const bool on = ! scopeView.isSplitView();
+            scopeView.setSplitView (on);
+            saveSplitView (on);
+        }
+        else if (viewMode == 0)
         {
             const bool on = ! spectrumView.isSplitView();
             spectrumView.setSplitView (on);

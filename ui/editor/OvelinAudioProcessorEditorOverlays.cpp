@@ -125,7 +125,7 @@ void OvelinAudioProcessorEditor::togglePreferences()
         return;
     }
 
-    preferencePanel = std::make_unique<PreferencePanel> (spectrumView, audioProcessor.parameters, spectrumView, nullptr,
+    preferencePanel = std::make_unique<PreferencePanel> (spectrumView, audioProcessor.parameters, spectrumView, &scopeView,
                                                          [this] { refreshTheme(); });
     auto& panel = *preferencePanel;
     panel.onColoursChanged = [this] { syncScopeTraceColours(); };
@@ -133,6 +133,8 @@ void OvelinAudioProcessorEditor::togglePreferences()
     panel.onHighDpiChanged = [this] (bool on) { spectrumView.setHighDpi (on); };
     panel.onBandHintsChanged = [this] (bool on) { spectrumView.setBandHints (on); };
     panel.onPianoKeysChanged = [this] (bool on) { spectrumView.setPianoKeyboard (on); };
+    panel.onLufsRangeChanged = [this] (float min, float max) { lufsPanel.setScaleRange (min, max); };
+    panel.onLufsTargetChanged = [this] (float target) { lufsPanel.setTarget (target); };
     panel.onResetOnPlayChanged = [this] (bool on) { audioProcessor.lufsResetOnPlay.store (on); };
     panel.setKeyController (&uiController);
     panel.loadKeys();

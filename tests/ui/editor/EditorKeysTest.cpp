@@ -106,6 +106,10 @@ TEST_F (EditorKeys, ViewKeysAndViewDependentActions)
     EXPECT_EQ (e.getViewMode(), 1);
     EXPECT_TRUE (press ('C'));
     EXPECT_NE (e.getFooterBar().spectralButton.getToggleState(), spectral);
+    EXPECT_EQ (e.getScopeView().isSpectralColouring(), ! spectral);
+    EXPECT_TRUE (press ('X'));
+    EXPECT_TRUE (e.getScopeView().isSplitView());
+    EXPECT_TRUE (loadSplitView()) << "saved at once";
 
     // X: the current view's split layout, saved; nothing splits in the waterfall.
     EXPECT_TRUE (press ('V'));
