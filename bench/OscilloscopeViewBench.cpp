@@ -3,6 +3,9 @@
 // free running as in the standalone program) and with the heaviest (spectral colouring, split
 // view, the ghost, "8bar" at 192 kHz). Goal with the software renderer: median at most
 // 1.2 ms by default and 2.5 ms at the heaviest.
+// Beside them, the processor's block with and without the view as a sink: the audio-thread
+// side of the view (two FIFO copies and three atomic stores) should not show.
+#include "engine/OvelinAudioProcessor.h"
 #include "ui/views/OscilloscopeView.h"
 
 #include <benchmark/benchmark.h>
@@ -78,6 +81,50 @@ void tick (benchmark::State& state, Setup setup)
         runTick();
 }
 
+void processBlock (benchmark::State& state, bool withScope)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    constexpr double rate = 48000.0;
+    constexpr int size = 512;
+    OvelinAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (rate, size);
+    processor.prepareToPlay (rate, size);
+
+    OscilloscopeView view;
+    view.stopTimer();
+
+    if (withScope)
+        processor.addAudioSink (&view);
+
+    juce::AudioBuffer<float> buffer (2, size);
+    juce::MidiBuffer midi;
+    long long position = 0;
+    int blocks = 0;
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i < size; ++i, ++position)
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, i, (float) (0.5 * std::sin (0.13 * (double) position)));
+
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+
+        // The message thread empties the FIFO every 16 ms; here every 8 blocks, outside the timing.
+        if (++blocks % 8 == 0)
+        {
+            state.PauseTiming();
+            view.timerCallback();
+            state.ResumeTiming();
+        }
+    }
+
+    processor.removeAudioSink (&view);
+}
+
+void ProcessBlockWithoutScope (benchmark::State& state) { processBlock (state, false); }
+void ProcessBlockWithScope (benchmark::State& state) { processBlock (state, true); }
+
 void OscilloscopeTickDefault (benchmark::State& state) { tick (state, Setup::defaultPlaying); }
 void OscilloscopeTickDefaultFreeRunning (benchmark::State& state) { tick (state, Setup::defaultFreeRunning); }
 void OscilloscopeTickHeaviest (benchmark::State& state) { tick (state, Setup::heaviest); }
@@ -86,3 +133,5 @@ void OscilloscopeTickHeaviest (benchmark::State& state) { tick (state, Setup::he
 BENCHMARK (OscilloscopeTickDefault)->Unit (benchmark::kMillisecond);
 BENCHMARK (OscilloscopeTickDefaultFreeRunning)->Unit (benchmark::kMillisecond);
 BENCHMARK (OscilloscopeTickHeaviest)->Unit (benchmark::kMillisecond);
+BENCHMARK (ProcessBlockWithoutScope)->Unit (benchmark::kMicrosecond)->MinTime (1.0);
+BENCHMARK (ProcessBlockWithScope)->Unit (benchmark::kMicrosecond)->MinTime (1.0);

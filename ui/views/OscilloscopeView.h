@@ -116,6 +116,14 @@ public:
     void setBrightness (float value) override;
     float getBrightness() const override { return brightness; }
 
+    /** The view behind a controls pointer: null for a null pointer and for any other
+        implementation of the interface. Callers that hold only the interface use this
+        instead of a static cast. */
+    static OscilloscopeView* fromControls (IOscilloscopeControls* controls) noexcept
+    {
+        return dynamic_cast<OscilloscopeView*> (controls);
+    }
+
     // Editor, preferences and display state (message thread).
     int getTimeDivision() const noexcept { return timeDivision; }
     double getHostBpm() const noexcept { return hostBpm; }

@@ -121,3 +121,13 @@ TEST (OscilloscopeCurveOrder, TakesTheRelativeOrderOfTheScopeTracesFromTheStored
 
     saveCurveDrawOrderText ({});
 }
+
+TEST_F (OscilloscopeControls, ControlsPointerLeadsBackToTheViewOnlyWhenItIsOne)
+{
+    bartest::RecordingScopeControls other;
+    IOscilloscopeControls* controls = &view;
+
+    EXPECT_EQ (OscilloscopeView::fromControls (controls), &view);
+    EXPECT_EQ (OscilloscopeView::fromControls (&other), nullptr);
+    EXPECT_EQ (OscilloscopeView::fromControls (nullptr), nullptr);
+}
