@@ -2,7 +2,10 @@
 #include "engine/SafeXmlReader.h"
 
 #include <cmath>
+#include <charconv>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace PluginState
 {
@@ -21,13 +24,20 @@ std::optional<double> finiteNumber (const juce::var& value)
         return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
     }
 
-    // Values read back from XML are text.
-    const auto text = value.toString().trim();
-    if (text.isEmpty() || ! text.containsOnly ("0123456789+-.eE"))
+    // Values read back from XML are text. The whole text must be one number: a value the
+    // framework would read only in part ("5x", "1e5e3") is as unusable as one it cannot read.
+    const auto text = value.toString().trim().toStdString();
+    const auto* begin = text.data();
+    const auto* end = begin + text.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+
+    double number = 0.0;
+    const auto [stop, error] = std::from_chars (begin, end, number);
+    if (begin == end || error != std::errc() || stop != end || ! std::isfinite (number))
         return std::nullopt;
 
-    const double number = text.getDoubleValue();
-    return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
+    return number;
 }
 
 struct DisplayRange
@@ -61,11 +71,14 @@ std::unique_ptr<juce::XmlElement> parseBlock (const void* data, int sizeInBytes)
     if (declaredLength <= 0)
         return {};
 
-    const auto text = juce::String::fromUTF8 (bytes + headerBytes, juce::jmin (declaredLength, sizeInBytes - headerBytes));
+    std::string_view text (bytes + headerBytes, (size_t) juce::jmin (declaredLength, sizeInBytes - headerBytes));
 
-    // The processor never writes a document type; one in a stored state could declare
-    // entities that expand without bound, so the block is parsed under the safe rules.
-    return SafeXmlReader::parseText (text);
+    // The framework ends the text with a zero byte, and some hosts count it in the length.
+    text = text.substr (0, text.find ('\0'));
+
+    // The block comes from the host's session file: it is parsed under the rules for outside
+    // input (checked UTF-8, no document type, bounded nesting, no repeated attribute).
+    return SafeXmlReader::parseBytes (text);
 }
 
 void sanitiseParameters (juce::ValueTree& parametersTree, const juce::AudioProcessorValueTreeState& parameters)

@@ -1,113 +1,144 @@
 #include "engine/SafeXmlReader.h"
 
+#include "engine/Utf8Text.h"
+
+#include <pugixml.hpp>
+
+#include <string_view>
+#include <unordered_set>
+
 namespace SafeXmlReader
 {
 namespace
 {
-// Moves p past the next occurrence of terminator; false when the text ends first.
-bool skipPast (juce::String::CharPointerType& p, const char* terminator)
-{
-    const auto length = (int) std::strlen (terminator);
+// No line-end or white-space conversion: text and attribute values arrive as they are in the
+// file, as JUCE's parser delivered them. The document type is parsed only to be refused.
+constexpr unsigned int parseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_doctype;
 
-    for (; ! p.isEmpty(); ++p)
+/** A string of text pugixml produced. A character reference can make it produce bytes that
+    are not UTF-8 (a surrogate, a code point above U+10FFFF): such text is refused. */
+std::optional<juce::String> textOf (const char* text)
+{
+    return Utf8Text::toString (text);
+}
+
+std::optional<juce::String> nameOf (const char* name)
+{
+    auto result = textOf (name);
+
+    if (! result || ! juce::XmlElement::isValidXmlName (*result))
+        return std::nullopt;
+
+    return result;
+}
+
+/** Builds the element of node; null when anything below it breaks the rules. Recursion is
+    bounded by depthLeft, which the caller checks before each level. */
+std::unique_ptr<juce::XmlElement> buildElement (const pugi::xml_node& node, int depthLeft)
+{
+    const auto tag = nameOf (node.name());
+
+    if (! tag || depthLeft <= 0)
+        return nullptr;
+
+    auto element = std::make_unique<juce::XmlElement> (*tag);
+
+    std::unordered_set<std::string_view> seen;
+    int count = 0;
+
+    for (const auto& attribute : node.attributes())
     {
-        if (p.compareUpTo (juce::CharPointer_ASCII (terminator), length) == 0)
+        const auto name = nameOf (attribute.name());
+        const auto value = textOf (attribute.value());
+
+        if (! name || ! value || ++count > maxAttributesPerElement || ! seen.insert (attribute.name()).second)
+            return nullptr;
+
+        element->setAttribute (juce::Identifier (*name), *value);
+    }
+
+    // Children are added in reverse order at the front: adding at the end walks the whole
+    // list each time, which a file with many children would turn into quadratic work.
+    for (auto child = node.last_child(); child; child = child.previous_sibling())
+    {
+        switch (child.type())
         {
-            p += length;
-            return true;
+            case pugi::node_element:
+            {
+                auto built = buildElement (child, depthLeft - 1);
+
+                if (built == nullptr)
+                    return nullptr;
+
+                element->prependChildElement (built.release());
+                break;
+            }
+
+            case pugi::node_pcdata:
+            case pugi::node_cdata:
+            {
+                const auto text = textOf (child.value());
+
+                if (! text)
+                    return nullptr;
+
+                element->prependChildElement (juce::XmlElement::createTextElement (*text));
+                break;
+            }
+
+            case pugi::node_doctype:
+                return nullptr;
+
+            case pugi::node_null:
+            case pugi::node_document:
+            case pugi::node_comment:
+            case pugi::node_pi:
+            case pugi::node_declaration:
+                break;
         }
     }
 
-    return false;
+    return element;
+}
+
+bool isBlank (std::string_view bytes) noexcept
+{
+    return bytes.find_first_not_of (" \t\r\n") == std::string_view::npos;
 }
 } // namespace
 
-bool isStructureAcceptable (const juce::String& text, int maxDepth)
+std::unique_ptr<juce::XmlElement> parseBytes (std::string_view bytes, int maxDepth)
 {
-    auto p = text.getCharPointer();
-    int depth = 0;
+    bytes = Utf8Text::withoutByteOrderMark (bytes);
 
-    while (! p.isEmpty())
+    if (bytes.empty() || bytes.find ('\0') != std::string_view::npos || ! Utf8Text::isValid (bytes))
+        return nullptr;
+
+    pugi::xml_document document;
+
+    if (! document.load_buffer (bytes.data(), bytes.size(), parseOptions, pugi::encoding_utf8))
+        return nullptr;
+
+    pugi::xml_node root;
+
+    for (const auto& node : document.children())
     {
-        if (*p != '<')
-        {
-            ++p;
-            continue;
-        }
+        if (node.type() == pugi::node_doctype)
+            return nullptr; // the program never writes one; it could declare entities
 
-        if (p.compareUpTo (juce::CharPointer_ASCII ("<!--"), 4) == 0)
-        {
-            if (! skipPast (p, "-->"))
-                return false;
-        }
-        else if (p.compareUpTo (juce::CharPointer_ASCII ("<![CDATA["), 9) == 0)
-        {
-            if (! skipPast (p, "]]>"))
-                return false;
-        }
-        else if (p.compareUpTo (juce::CharPointer_ASCII ("<!"), 2) == 0)
-        {
-            return false; // a document type or entity declaration
-        }
-        else if (p.compareUpTo (juce::CharPointer_ASCII ("<?"), 2) == 0)
-        {
-            if (! skipPast (p, "?>"))
-                return false;
-        }
-        else
-        {
-            ++p;
-            const bool closing = (*p == '/');
-            juce::juce_wchar quote = 0;
-            juce::juce_wchar previous = 0;
-
-            // Find the end of the tag; a '>' inside a quoted attribute value does not end it.
-            for (;; ++p)
-            {
-                if (p.isEmpty())
-                    return false;
-
-                const auto c = *p;
-
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                }
-                else if (c == '>')
-                {
-                    break;
-                }
-
-                previous = c;
-            }
-
-            ++p;
-
-            // Stray closing tags never lower the count below the top level, so they cannot
-            // buy room for deeper nesting later.
-            if (closing)
-                depth = std::max (0, depth - 1);
-            else if (previous != '/' && ++depth > maxDepth)
-                return false;
-        }
+        if (node.type() == pugi::node_element && ! root)
+            root = node; // JUCE's parser, too, read the first element and ignored what follows
     }
 
-    return true;
+    if (! root)
+        return nullptr;
+
+    return buildElement (root, maxDepth);
 }
 
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, int maxDepth)
 {
-    if (! isStructureAcceptable (text, maxDepth))
-        return nullptr;
-
-    // A document built from text has no input source, so it can open no other file.
-    juce::XmlDocument document (text);
-    return document.getDocumentElement();
+    return parseBytes (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()), maxDepth);
 }
 
 Result readFile (const juce::File& file, juce::int64 maxBytes, int maxDepth)
@@ -128,32 +159,23 @@ Result readFile (const juce::File& file, juce::int64 maxBytes, int maxDepth)
         return result;
 
     // Read one byte more than allowed: the size may have changed since it was asked.
-    juce::MemoryBlock bytes;
-    const auto bytesRead = stream.readIntoMemoryBlock (bytes, (ssize_t) maxBytes + 1);
+    juce::MemoryBlock block;
+    const auto bytesRead = stream.readIntoMemoryBlock (block, (ssize_t) maxBytes + 1);
 
     if ((juce::int64) bytesRead > maxBytes)
         return result;
 
-    const auto* data = static_cast<const char*> (bytes.getData());
-    const auto size = bytes.getSize();
+    // An empty block has no data pointer at all.
+    const auto bytes = block.isEmpty() ? std::string_view()
+                                       : std::string_view (static_cast<const char*> (block.getData()), block.getSize());
 
-    if (std::memchr (data, 0, size) != nullptr
-        || ! juce::CharPointer_UTF8::isValidString (data, (int) size))
-        return result;
-
-    auto text = juce::String::fromUTF8 (data, (int) size);
-
-    // Editors on some systems start UTF-8 files with a byte-order mark.
-    if (text[0] == 0xfeff)
-        text = text.substring (1);
-
-    if (text.trim().isEmpty())
+    if (isBlank (Utf8Text::withoutByteOrderMark (bytes)))
     {
         result.outcome = Outcome::parsed;
         return result;
     }
 
-    result.root = parseText (text, maxDepth);
+    result.root = parseBytes (bytes, maxDepth);
 
     if (result.root != nullptr)
         result.outcome = Outcome::parsed;

@@ -3,19 +3,28 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <string_view>
 
-/** Parses XML that comes from outside the program (settings and preset files).
+/** Parses XML that comes from outside the program (settings and preset files, the plug-in
+    state block).
 
-    JUCE's file parser reads a file of any size and follows a document type
-    declaration to other files. These functions instead read at most a given number
-    of bytes, parse from memory (so nothing outside the text is ever opened), refuse
-    any document type declaration (the only way to declare entities) and refuse
-    nesting deeper than a limit, so hostile text can neither exhaust memory nor the
-    stack. Any thread may call them; they keep no state. */
+    JUCE 7's own XML parser recurses once per nesting level, loops for ever on some malformed
+    text and reads past its buffer on others; no scan of the text beforehand can agree with
+    it everywhere. So outside text never reaches it: pugixml (a parser made for hostile
+    input, iterative, in linear time) parses the bytes, and the juce::XmlElement the program
+    works with is built from its tree. On top of pugixml's checks a document is refused when
+    its bytes are not UTF-8 or hold a zero byte, when it declares a document type (the only
+    way to declare entities), nests deeper than a limit, repeats an attribute on one element
+    (JUCE keeps both copies and reads the first but writes the last, so what is used would
+    differ from what is saved), has more attributes on one element than a limit, or uses a
+    name JUCE could not write back. Any thread may call these; they keep no state. */
 namespace SafeXmlReader
 {
 /** Deeper nesting than any file of the program uses (presets nest three levels). */
 inline constexpr int defaultMaxDepth = 32;
+/** More attributes on one element than anything the program writes (the display state has
+    a few dozen); bounds the work of building elements, whose attribute lists are linear. */
+inline constexpr int maxAttributesPerElement = 1024;
 
 enum class Outcome
 {
@@ -30,14 +39,14 @@ struct Result
     std::unique_ptr<juce::XmlElement> root;
 };
 
-/** Reads and parses a file of at most maxBytes bytes. A file that holds only white
-    space counts as parsed without a root (outcome parsed, root null). */
+/** Reads and parses a file of at most maxBytes bytes. A file that is empty or holds only
+    white space counts as parsed without a root (outcome parsed, root null). */
 Result readFile (const juce::File& file, juce::int64 maxBytes, int maxDepth = defaultMaxDepth);
 
-/** Parses text under the same rules; null when it is not acceptable. */
-std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, int maxDepth = defaultMaxDepth);
+/** Parses bytes under the rules above (a leading byte-order mark is allowed); null when
+    they are not acceptable or hold no element. */
+std::unique_ptr<juce::XmlElement> parseBytes (std::string_view bytes, int maxDepth = defaultMaxDepth);
 
-/** Whether the text holds no document type declaration and its elements nest at most
-    maxDepth deep (the checks parseText makes before parsing). */
-bool isStructureAcceptable (const juce::String& text, int maxDepth = defaultMaxDepth);
+/** parseBytes on the text's UTF-8 form. */
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, int maxDepth = defaultMaxDepth);
 } // namespace SafeXmlReader

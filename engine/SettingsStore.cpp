@@ -1,6 +1,7 @@
 #include "engine/SettingsStore.h"
 
 #include "engine/SafeXmlReader.h"
+#include "engine/XmlTextWriter.h"
 #include "platform/Folders.h"
 
 #include <charconv>
@@ -114,8 +115,10 @@ std::unique_ptr<SettingsFile> SettingsFile::open (const juce::File& fileToRead)
             continue;
 
         // JUCE stores a value that looks like XML as a child element instead of an attribute.
+        // Its own single-line writer crashes on some such children, so ours turns it back
+        // into the text it was.
         if (auto* child = element->getFirstChildElement())
-            values.set (name, child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+            values.set (name, XmlTextWriter::toSingleLine (*child));
         else
             values.set (name, element->getStringAttribute (valueAttribute));
     }
@@ -141,9 +144,9 @@ bool SettingsFile::saveIfNeeded()
     if (! file.getParentDirectory().createDirectory())
         return false;
 
-    // JUCE writes beside the file and renames over it, so a reader (in this or another
+    // Written beside the file and renamed over it, so a reader (in this or another
     // process) sees either the old or the new file, never a half-written one.
-    if (! document.writeTo (file))
+    if (! XmlTextWriter::writeDocumentFile (document, file))
         return false;
 
     dirty = false;

@@ -1,5 +1,6 @@
 #include "engine/UpdateChecker.h"
 
+#include "engine/SafeJsonReader.h"
 #include "engine/SettingsStore.h"
 
 #include <limits>
@@ -8,57 +9,11 @@ namespace
 {
 constexpr auto feedPath = "/plugins/ovelin/version.json";
 
-// JUCE's JSON parser recurses once per nesting level; a hostile body of 64 KiB of "[" would
-// exhaust the worker's stack. A version feed needs two levels; anything deeper is not one.
+// A version feed is one object; deeper nesting than this is not one.
 constexpr int maxJsonDepth = 16;
 
 // Longer than any real version; keeps junk out of the settings file and the menu.
 constexpr int maxVersionLength = 32;
-
-bool jsonNestingWithin (const juce::String& text, int limit)
-{
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > limit)
-                return false;
-        }
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return true;
-}
-
-/** The feed's "version" as trimmed text; numbers are accepted and turned into text. */
-juce::String versionFromFeed (const juce::String& body)
-{
-    if (body.isEmpty() || ! jsonNestingWithin (body, maxJsonDepth))
-        return {};
-
-    const auto parsed = juce::JSON::parse (body);
-    if (! parsed.isObject())
-        return {};
-
-    const auto version = parsed.getProperty ("version", {});
-    if (! (version.isString() || version.isInt() || version.isInt64() || version.isDouble()))
-        return {};
-    return version.toString().trim();
-}
 
 /** The leading integer of one version part: blanks and a sign allowed, no digits gives 0. */
 juce::int64 leadingInteger (const juce::String& part)
@@ -96,6 +51,18 @@ juce::StringArray splitAtDots (const juce::String& text)
     return parts;
 }
 } // namespace
+
+juce::String versionFromFeed (std::string_view body)
+{
+    const auto parsed = SafeJsonReader::parse (body, { maxJsonDepth });
+    if (! parsed || ! parsed->isObject())
+        return {};
+
+    const auto version = parsed->getProperty ("version", {});
+    if (! (version.isString() || version.isInt() || version.isInt64() || version.isDouble()))
+        return {};
+    return version.toString().trim();
+}
 
 int compareVersions (const juce::String& a, const juce::String& b)
 {
@@ -182,7 +149,7 @@ juce::String UpdateChecker::getLatestKnownVersion() const
     return loadLatestKnownVersion();
 }
 
-juce::String UpdateChecker::fetchFeed()
+juce::MemoryBlock UpdateChecker::fetchFeed()
 {
     juce::WebInputStream stream (juce::URL (feedUrl), false);
     stream.withConnectionTimeout (requestTimeoutMs).withNumRedirectsToFollow (0);
@@ -216,7 +183,7 @@ juce::String UpdateChecker::fetchFeed()
 
     if (threadShouldExit() || body.getSize() > (size_t) maxFeedBytes)
         return {};
-    return body.toString();
+    return body;
 }
 
 void UpdateChecker::run()
@@ -225,7 +192,8 @@ void UpdateChecker::run()
     if (threadShouldExit() || body.isEmpty())
         return;
 
-    const auto version = versionFromFeed (body);
+    // The bytes go to the checked JSON reader as they came; no text is built before it.
+    const auto version = versionFromFeed ({ static_cast<const char*> (body.getData()), body.getSize() });
     if (! isDottedVersion (version))
         return; // nothing stored: the next processor checks again
 

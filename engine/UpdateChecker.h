@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string_view>
 
 /** Finds out, at most once a day per user, whether the maker published a newer version.
 
@@ -55,7 +56,7 @@ public:
 
 private:
     /** The body of the feed, empty on any failure (no answer, cancelled, too long). */
-    juce::String fetchFeed();
+    juce::MemoryBlock fetchFeed();
 
     // A request that neither connects nor delivers data for this long is given up.
     static constexpr int requestTimeoutMs = 5000;
@@ -82,6 +83,11 @@ private:
 /** Compares two dotted versions part by part (each part's leading integer, missing parts and
     parts without digits count as 0): -1 when a is older than b, 0 when equal, +1 when newer. */
 int compareVersions (const juce::String& a, const juce::String& b);
+
+/** The feed's "version" as trimmed text (a number is turned into text), or empty when the
+    body is not UTF-8, not a JSON object within the reader's limits, or has no usable
+    "version". The body is whatever the server sent. Any thread. */
+juce::String versionFromFeed (std::string_view body);
 
 /** Today's local date as "YYYY-MM-DD". */
 juce::String todayDateString();

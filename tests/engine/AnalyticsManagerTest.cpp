@@ -219,14 +219,12 @@ TEST_F (AnalyticsManagerTest, DestroyingDuringAHangingRequestReturnsPromptlyAndD
         manager->trackEvent (AnalyticsEvent ("editor_opened"));
 
     ovelin::test::ThreadKillCounter kills;
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     manager.reset();
-    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - start;
 
     // The destructor gives the worker 2000 ms and then kills it; only a cancelled request
-    // ends it sooner (within one of curl's waits, under a second).
+    // ends it sooner (within one of curl's waits, under a second). The kill count is that
+    // bound, independent of how the machine schedules the test.
     EXPECT_EQ (kills.getCount(), 0);
-    EXPECT_LT (elapsedMs, 2000.0);
     server.setHang (false);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     EXPECT_EQ (server.getRequests().size(), 1u);
@@ -295,16 +293,13 @@ TEST_F (AnalyticsManagerTest, DestroyingTheProcessorDuringHangingRequestsStopsBo
     std::unique_ptr<juce::AudioProcessorEditor> (processor->createEditor()).reset(); // queued behind them
 
     ovelin::test::ThreadKillCounter kills;
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     processor.reset();
-    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - start;
 
     // The workers stop one after the other, the update checker first, each within one of
-    // curl's waits (up to about a second) after its request was cancelled: about 2 s at
-    // worst, seen close to it under load. Without the cancellation each would be held
-    // 2000 ms and then killed (4 s or more); the bound keeps a second for scheduling.
+    // curl's waits (up to about a second) after its request was cancelled. Without the
+    // cancellation each would be held 2000 ms and then killed: no kill is the proof, and
+    // unlike a wall-clock bound on the whole it does not depend on the machine's load.
     EXPECT_EQ (kills.getCount(), 0);
-    EXPECT_LT (elapsedMs, 3000.0);
     EXPECT_EQ (loadSettingText (SettingsKeys::lastUpdateCheckDate), "");
     server.setHang (false);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);

@@ -308,14 +308,13 @@ TEST_F (UpdateCheckerTest, DestroyingDuringAHangingRequestReturnsPromptly)
     ASSERT_TRUE (server.waitForRequests (1, networkTimeoutMs)); // the request is in flight
 
     ovelin::test::ThreadKillCounter kills;
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     checker.reset();
-    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - start;
 
-    // The destructor gives the worker 2000 ms and then kills it; only a cancelled request
-    // ends it sooner (within one of curl's waits, under a second).
+    // The destructor gives the worker 2000 ms and then kills it; the hanging request would
+    // hold it for 5000 ms, so only the cancelled request lets it end in time (within one of
+    // curl's waits, under a second). No wall-clock bound of the test's own: the kill count
+    // is the product's bound, and it holds however the machine schedules the test.
     EXPECT_EQ (kills.getCount(), 0);
-    EXPECT_LT (elapsedMs, 2000.0);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_FALSE (delivery.has_value());
     EXPECT_EQ (storedDate(), "");

@@ -1,5 +1,8 @@
 #include "ui/spectrum/TargetCurveFile.h"
 
+#include "engine/SafeJsonReader.h"
+#include "engine/Utf8Text.h"
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -60,80 +63,6 @@ std::optional<juce::int64> wholeNumber (const juce::var& v)
     return std::nullopt;
 }
 
-/** Refuses, before the parser runs, what would make it recurse deeply or overflow. Strings
-    are skipped the way the parser reads them (double or single quotes, backslash escapes),
-    so brackets inside strings do not count and a quote inside a string cannot hide brackets. */
-juce::String checkStructure (const char* text, size_t size)
-{
-    enum class NumberPart { integer, fraction, exponent };
-
-    int depth = 0;
-    char quote = 0;
-    bool escaped = false;
-    NumberPart part = NumberPart::integer;
-    int digits = 0;
-
-    for (size_t i = 0; i < size; ++i)
-    {
-        const char c = text[i];
-
-        if (c == 0)
-            return "The file is not text";
-
-        if (quote != 0)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == quote)
-                quote = 0;
-
-            continue;
-        }
-
-        if (c >= '0' && c <= '9')
-        {
-            ++digits;
-
-            if ((part == NumberPart::integer && digits > maxIntegerDigits)
-                || (part == NumberPart::exponent && digits > maxExponentDigits))
-                return "The file holds a number too long to read";
-
-            continue;
-        }
-
-        if (c == '.' || c == 'e' || c == 'E')
-        {
-            part = (c == '.') ? NumberPart::fraction : NumberPart::exponent;
-            digits = 0;
-            continue;
-        }
-
-        if (c == '+' || c == '-')
-            continue;
-
-        part = NumberPart::integer;
-        digits = 0;
-
-        if (c == '"' || c == '\'')
-        {
-            quote = c;
-        }
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > maxNesting)
-                return "The file is nested deeper than a target curve";
-        }
-        else if (c == ']' || c == '}')
-        {
-            --depth;
-        }
-    }
-
-    return {};
-}
-
 juce::Result refuse (TargetCurve& curve, const juce::String& why)
 {
     curve.reset();
@@ -163,15 +92,15 @@ juce::Result readLevels (TargetCurve& curve, const juce::var& primary, const juc
         if (! isNumber (p) || ! isNumber (s))
             return refuse (curve, "Level " + juce::String (i) + " is not a number");
 
-        const auto primaryLevel = (float) (double) p;
-        const auto secondaryLevel = (float) (double) s;
+        // Checked as doubles: narrowing a double beyond float's range is undefined.
+        const auto primaryLevel = (double) p;
+        const auto secondaryLevel = (double) s;
 
-        if (! std::isfinite (primaryLevel) || ! std::isfinite (secondaryLevel)
-            || std::abs (primaryLevel) > maxAbsLevelDb || std::abs (secondaryLevel) > maxAbsLevelDb)
+        if (! (std::abs (primaryLevel) <= maxAbsLevelDb) || ! (std::abs (secondaryLevel) <= maxAbsLevelDb))
             return refuse (curve, "Level " + juce::String (i) + " is out of range");
 
-        curve.primaryDb[(size_t) i] = primaryLevel;
-        curve.secondaryDb[(size_t) i] = secondaryLevel;
+        curve.primaryDb[(size_t) i] = (float) primaryLevel;
+        curve.secondaryDb[(size_t) i] = (float) secondaryLevel;
     }
 
     return juce::Result::ok();
@@ -223,16 +152,20 @@ juce::Result parseTargetCurveJson (TargetCurve& curve, const juce::MemoryBlock& 
     if (size == 0)
         return juce::Result::fail ("The file is empty");
 
-    if (auto problem = checkStructure (data, size); problem.isNotEmpty())
-        return juce::Result::fail (problem);
+    const std::string_view text (data, size);
 
-    if (! juce::CharPointer_UTF8::isValidString (data, (int) size))
+    if (text.find ('\0') != std::string_view::npos)
+        return juce::Result::fail ("The file is not text");
+
+    if (! Utf8Text::isValid (text))
         return juce::Result::fail ("The file is not UTF-8 text");
 
-    juce::var json;
+    const auto parsed = SafeJsonReader::parse (text, { maxNesting, maxObjectMembers });
 
-    if (juce::JSON::parse (juce::String::fromUTF8 (data, (int) size), json).failed())
-        return juce::Result::fail ("The file is not valid JSON");
+    if (! parsed)
+        return juce::Result::fail ("The file is not a JSON document a target curve can be");
+
+    const auto& json = *parsed;
 
     auto* object = json.getDynamicObject();
 
@@ -247,14 +180,16 @@ juce::Result parseTargetCurveJson (TargetCurve& curve, const juce::MemoryBlock& 
                                                          : std::optional<juce::int64> (0);
     const auto& rate = object->getProperty (sampleRateId);
 
-    if (! fftSize || *fftSize < 1 || *fftSize > std::numeric_limits<int>::max())
-        return juce::Result::fail ("\"fftSize\" must be a whole number of at least 1");
+    if (! fftSize || *fftSize < minFftSize || *fftSize > maxFftSize)
+        return juce::Result::fail ("\"fftSize\" must be a whole number from " + juce::String (minFftSize) + " to "
+                                   + juce::String (maxFftSize));
 
     if (! numBins || *numBins < 1 || *numBins > maxBins)
         return juce::Result::fail ("\"numBins\" must be a whole number from 1 to " + juce::String (maxBins));
 
-    if (! isNumber (rate) || ! std::isfinite ((double) rate) || ! ((double) rate > 0.0))
-        return juce::Result::fail ("\"sampleRate\" must be a number above 0");
+    if (! isNumber (rate) || ! ((double) rate >= minSampleRate && (double) rate <= maxSampleRate))
+        return juce::Result::fail ("\"sampleRate\" must be a number from " + juce::String (minSampleRate) + " to "
+                                   + juce::String (maxSampleRate) + " Hz");
 
     curve.fftSize = (int) *fftSize;
     curve.numBins = (int) *numBins;

@@ -10,11 +10,12 @@
     spectrum view and the bin grid it was measured on.
 
     A target-curve file comes from outside (the user may pick any file, or one made by
-    another program). The reader therefore bounds the work before the JSON parser sees the
-    text: at most maxFileBytes are read, nesting deeper than the format's object-of-arrays is
-    refused (the framework's parser recurses once per bracket), and number literals long
-    enough to overflow the parser's integer reading are refused. After parsing, every member
-    must have the right type and range: no string, boolean or null becomes a level.
+    another program). At most maxFileBytes are read; the bytes must be UTF-8 and are parsed
+    by the checked JSON reader (engine/SafeJsonReader.h), never by the framework's parser,
+    with nesting no deeper than the format's object of arrays. After parsing, every member
+    must have the right type and range: no string, boolean or null becomes a level, and the
+    bin grid must be one the program can map onto its own (every number is checked before it
+    is converted to an integer).
 
     Threads: message thread (the view's save and load flows); the functions keep no state. */
 namespace TargetCurveFile
@@ -26,9 +27,12 @@ constexpr int maxNesting = 2;
 constexpr int maxBins = 65536;
 /** Beyond any level the analyser produces, and small enough that plot coordinates stay exact. */
 constexpr float maxAbsLevelDb = 1000.0f;
-/** Longest integer part and exponent of a number literal; longer ones overflow the parser. */
-constexpr int maxIntegerDigits = 18;
-constexpr int maxExponentDigits = 4;
+/** The format has a dozen members; far more is not a target curve. */
+constexpr int maxObjectMembers = 256;
+/** The bin grids the program can make: FFT sizes of 2 to 65536 points at 1 Hz to 1.536 MHz.
+    Outside them the mapping onto the view's bins would overflow its integer conversions. */
+constexpr int minFftSize = 2, maxFftSize = 65536;
+constexpr double minSampleRate = 1.0, maxSampleRate = 1536000.0;
 
 /** What the view writes: its bin grid, its plot range and channel mode, and the held curves. */
 struct Contents

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <thread>
+#include <type_traits>
+#include <vector>
 
 using namespace bartest;
 
@@ -310,10 +314,32 @@ TEST_F (FooterFixture, RefreshTakesTheParametersAndLaterChangesStillArrive)
 
 TEST_F (FooterFixture, DestroyedBarIgnoresLateParameterChanges)
 {
-    auto& primary = parameter (FooterBar::primaryParameterId);
+    // The bar is built in memory the test keeps after the bar's destructor ran, so the bytes
+    // it leaves behind can be watched: a parameter listener call that still reached it (the
+    // parameter state calls its listeners at once, on the calling thread) would store the
+    // new output state into them.
     bar.reset();
-    primary.setValueNotifyingHost (0.0f); // no listener left, nothing to crash
+    auto storage = std::make_unique<std::aligned_storage_t<sizeof (FooterBar), alignof (FooterBar)>>();
+    auto* probe = new (storage.get()) FooterBar (processor, processor.parameters, &spectrum, &scope);
+
+    auto& primary = parameter (FooterBar::primaryParameterId);
+    auto& secondary = parameter (FooterBar::secondaryParameterId);
+
+    // While it lives, a change reaches it (the check below watches a path that works).
+    primary.setValueNotifyingHost (0.0f);
+    ASSERT_TRUE (pumpUntil ([probe] { return ! probe->primaryButton.iconOn; }, 30000));
+
+    probe->~FooterBar();
+    const auto* bytes = reinterpret_cast<const unsigned char*> (storage.get());
+    const std::vector<unsigned char> left (bytes, bytes + sizeof (FooterBar));
+
+    primary.setValueNotifyingHost (1.0f);
+    secondary.setValueNotifyingHost (0.0f);
+    std::thread audioThread ([&primary] { primary.setValueNotifyingHost (0.0f); });
+    audioThread.join();
     pump();
+
+    EXPECT_TRUE (std::equal (left.begin(), left.end(), bytes)) << "a parameter change reached the destroyed bar";
 }
 
 TEST_F (FooterFixture, GhostFollowsButtonAndSidechain)

@@ -268,6 +268,14 @@ TEST (TargetCurveFile, MalformedFilesAreRefusedAndClearTheCurve)
         { "level infinite as float", fileText (threeBins, level ("1e39"), ok) },
         { "level infinite as double", fileText (threeBins, ok, level ("-1e400")) },
         { "level out of range", fileText (threeBins, level ("-1000.5"), ok) },
+        { "minus, any character, then digits (overflowed the parser)", fileText (threeBins, level ("-x" + repeated ("9", 30)), ok) },
+        { "minus, then a long integer", "{ \"a\": -'" + repeated ("9", 40) + " }" },
+        { "fftSize 1", fileText ("  \"fftSize\": 1,\r\n  \"numBins\": 3,\r\n  \"sampleRate\": 48000", ok, ok) },
+        { "fftSize above 65536", fileText ("  \"fftSize\": 65537,\r\n  \"numBins\": 3,\r\n  \"sampleRate\": 48000", ok, ok) },
+        { "fftSize 2e9 at 1 Hz (overflowed the mapping)", fileText ("  \"fftSize\": 2e9,\r\n  \"numBins\": 3,\r\n  \"sampleRate\": 1", ok, ok) },
+        { "sampleRate 1e-300 (overflowed the mapping)", fileText ("  \"fftSize\": 4,\r\n  \"numBins\": 3,\r\n  \"sampleRate\": 1e-300", ok, ok) },
+        { "sampleRate above 1.536 MHz", fileText ("  \"fftSize\": 4,\r\n  \"numBins\": 3,\r\n  \"sampleRate\": 1536001", ok, ok) },
+        { "repeated member", fileText (threeBins + ",\r\n  \"numBins\": 3", ok, ok) },
         { "level with overlong integer", fileText (threeBins, level (repeated ("9", 40)), ok) },
         { "level with overlong exponent", fileText (threeBins, level ("1e" + repeated ("9", 12)), ok) },
         { "bigger than the limit", fileText (threeBins, ok, ok) + repeated (" ", 9 * 1024 * 1024) },
@@ -296,7 +304,7 @@ TEST (TargetCurveFile, AcceptedEdgesOfTheFormat)
     const std::string ok = "[ -1, -2, -3 ]";
 
     const struct { const char* what; std::string text; } cases[] = {
-        { "numBins 65536", fileText ("  \"fftSize\": 131072,\r\n  \"numBins\": 65536,\r\n  \"sampleRate\": 48000",
+        { "numBins 65536", fileText ("  \"fftSize\": 65536,\r\n  \"numBins\": 65536,\r\n  \"sampleRate\": 48000",
                                      arrayOf ("-1.5", 65536), arrayOf ("-2", 65536)) },
         { "no version, channel mode or range", "{\"type\":\"target_curve\",\"fftSize\":4,\"numBins\":3,"
                                                "\"sampleRate\":44100,\"primaryDb\":" + ok + ",\"secondaryDb\":" + ok + "}" },
@@ -306,6 +314,8 @@ TEST (TargetCurveFile, AcceptedEdgesOfTheFormat)
         { "byte-order mark", "\xef\xbb\xbf" + fileText (threeBins, ok, ok) },
         { "LF line ends", "{\n\"type\": \"target_curve\", \"fftSize\": 4, \"numBins\": 3,\n\"sampleRate\": 1,"
                           " \"primaryDb\": " + ok + ",\n\"secondaryDb\": " + ok + "\n}\n" },
+        { "smallest grid", fileText ("  \"fftSize\": 2,\r\n  \"numBins\": 3,\r\n  \"sampleRate\": 1", ok, ok) },
+        { "highest rate", fileText ("  \"fftSize\": 4,\r\n  \"numBins\": 3,\r\n  \"sampleRate\": 1536000", ok, ok) },
         { "levels at the range limits", fileText (threeBins, "[ -1000, 1000, 0 ]", ok) },
     };
 
