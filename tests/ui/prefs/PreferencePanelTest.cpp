@@ -3,6 +3,7 @@
 #include "ui/look/LookTestSupport.h"
 #include "ui/prefs/PreferencePanel.h"
 #include "ui/prefs/PrefsTestSupport.h"
+#include "ui/views/OscilloscopeView.h"
 
 using namespace ovelin::test;
 
@@ -400,4 +401,22 @@ TEST_F (PanelTest, WithoutAControllerAKeyButtonStartsNoCapture)
     click (panel->keysTab.rows[0].keyButton);
     EXPECT_EQ (panel->keysTab.getCaptureIndex(), -1);
     EXPECT_EQ (panel->keysTab.rows[0].keyButton.getButtonText(), "1");
+}
+
+TEST_F (PanelTest, TheOscilloscopeReachesTheTracesAndDisplayTabsThroughItsControls)
+{
+    OscilloscopeView scope;
+    scope.stopTimer();
+    panel = std::make_unique<PreferencePanel> (sv(), processor.parameters, sv(), &scope, std::function<void()> {});
+
+    auto& list = *panel->tracesTab.getCurveOrderPanel();
+    list.setBounds (0, 0, 300, 200);
+    dragThrough (list, { { 40.0f, 96.0f }, { 40.0f, 60.0f }, { 40.0f, 24.0f } });
+    EXPECT_EQ (scope.getCurveDrawOrder(), (std::vector<int> { 2, 0, 1 }));
+
+    click (panel->lookTab.splitScopeToggle);
+    EXPECT_TRUE (scope.isSplitView());
+    click (panel->cancelButton);
+    EXPECT_FALSE (scope.isSplitView());
+    panel.reset();
 }
