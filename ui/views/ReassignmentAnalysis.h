@@ -9,8 +9,9 @@
 
 /** The waterfall's sharpened ("SHARP") analysis: time-frequency reassignment of one frame.
 
-    The newest N samples are transformed twice, once through the periodic 4-term
-    Blackman-Harris window h and once through its derivative dh. For a stationary tone the
+    The newest N samples are analysed twice, once through the periodic 4-term
+    Blackman-Harris window h and once through its derivative dh (both applied in the
+    frequency domain, to one transform of the frame). For a stationary tone the
     ratio of the two spectra tells, in every bin of the tone's main lobe, how far the tone
     lies from that bin's centre:
 
@@ -73,8 +74,12 @@ public:
 
 private:
     void buildWindows();
-    /** Steps 3 and 4: both transforms, then each bin's power and reassigned frequency. */
+    /** Writes count samples (L, or (L + R) / 2) into the transform buffer from offset on. */
+    void loadFrame (const float* left, const float* right, int offset, int count, bool leftOnly) noexcept;
+    /** The transform, Xh and Xdh, then each bin's power and reassigned frequency. */
     void computeSpectra();
+
+    static constexpr int padding = 3; // the windows reach three bins either side
 
     int order = 0;
     int size = 0;
@@ -85,13 +90,13 @@ private:
     std::unique_ptr<juce::dsp::FFT> fft;
     std::vector<float> window;
     std::vector<float> derivativeWindow;
-    std::vector<float> frame;              // the analysed samples, oldest first
-    std::vector<float> spectrum;           // frame x h, then Xh (real-only transform, 2N floats)
-    std::vector<float> derivativeSpectrum; // frame x dh, then Xdh
+    std::vector<float> transform;          // the frame, then its spectrum X (real-only transform, 2N floats)
+    std::vector<float> paddedReal;         // X for k = -3 .. N/2 + 3, real parts
+    std::vector<float> paddedImag;         //   and imaginary parts
     std::vector<float> binFrequency;
     std::vector<float> binPower;
-    std::vector<float> binColumn;          // fractional pixel column of each bin, for the last width
-    std::vector<float> columnPeak;         // strongest bin power per pixel column
+    std::vector<int> binColumn;            // pixel column of each bin; the width for bins that take no part
+    std::vector<float> columnPeak;         // strongest bin power per pixel column, then a spare slot
 
     JUCE_DECLARE_NON_COPYABLE (ReassignmentAnalyzer)
 };
