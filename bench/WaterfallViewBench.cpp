@@ -39,10 +39,14 @@ struct TestSignal
 void WaterfallViewTick (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
+    const float uiScale = (float) state.range (2) / 100.0f; // the editor's scale transform
+    juce::Component editor; // stands for the editor's content root, which scales its children
+    editor.setSize (juce::roundToInt (viewWidth * uiScale), juce::roundToInt (viewHeight * uiScale));
     WaterfallView view;
     view.stopTimer(); // the benchmark runs the ticks
-    view.setVisible (true);
+    editor.addAndMakeVisible (view);
     view.setSize (viewWidth, viewHeight);
+    view.setTransform (juce::AffineTransform::scale (uiScale));
     view.setSampleRate (rate);
     view.setFftOrder ((int) state.range (0));
     view.setRowsPerSecond (240);
@@ -50,7 +54,7 @@ void WaterfallViewTick (benchmark::State& state)
 
     TestSignal signal;
     juce::AudioBuffer<float> block (2, samplesPerTick);
-    juce::Image image (juce::Image::ARGB, viewWidth, viewHeight, true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
 
     auto runTick = [&]
     {
@@ -64,7 +68,7 @@ void WaterfallViewTick (benchmark::State& state)
         view.pushBuffer (block);
         view.timerCallback();
         juce::Graphics g (image);
-        view.paintEntireComponent (g, true);
+        editor.paintEntireComponent (g, true);
     };
 
     for (int warm = 0; warm < 40; ++warm) // past the first frame's wait, into steady state
@@ -137,8 +141,13 @@ void RawFftwComplexTransform (benchmark::State& state)
 }
 } // namespace
 
-// Order, SHARP (1 on, 0 off).
-BENCHMARK (WaterfallViewTick)->Args ({ 13, 1 })->Args ({ 13, 0 })->Args ({ 11, 1 })->Unit (benchmark::kMillisecond);
+// Order, SHARP (1 on, 0 off), UI scale in percent.
+BENCHMARK (WaterfallViewTick)
+    ->Args ({ 13, 1, 100 })
+    ->Args ({ 13, 0, 100 })
+    ->Args ({ 11, 1, 100 })
+    ->Args ({ 13, 1, 150 })
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (ReassignmentFrame)->DenseRange (11, 13)->Unit (benchmark::kMicrosecond);
 BENCHMARK (RawFftwRealTransform)->DenseRange (11, 13)->Unit (benchmark::kMicrosecond);
 BENCHMARK (RawFftwComplexTransform)->DenseRange (11, 13)->Unit (benchmark::kMicrosecond);

@@ -128,6 +128,9 @@ void WaterfallView::clear()
     if (image.isValid())
         image.clear (image.getBounds(), background);
 
+    if (scaledImage.isValid())
+        scaledImage.clear (scaledImage.getBounds(), background);
+
     std::fill (values.begin(), values.end(), -1.0f);
     writeRow = 0;
     repaint();
@@ -161,5 +164,7 @@ void WaterfallView::resized()
         writeRow = 0;
     }
 
+    updateRenderScale (renderScale);
+    rebuildScaledImage();
     updateFrequencyAxis();
 }

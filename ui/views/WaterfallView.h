@@ -29,7 +29,8 @@ struct WaterfallColourScheme
 
     Drawing costs little: the picture is an image used as a ring of rows. A new row
     overwrites the oldest one and moves the ring's start; nothing is ever scrolled by
-    copying pixels, and paint draws the ring in two slices. The normalised value of every
+    copying pixels, and paint draws the ring in two slices (under a scale transform, from a
+    copy kept at device resolution, so that paint never resamples). The normalised value of every
     pixel is kept beside the image, so a colour-scheme or theme change recolours the whole
     history without analysing anything again.
 
@@ -141,8 +142,12 @@ private:
     // Picture (WaterfallViewRendering.cpp)
     void buildColourLut();
     void writeRowFromColumns();
-    /** Repaints every pixel of the image from its stored value. */
+    /** Repaints every pixel of the image (and of its scaled copy) from its stored value. */
     void recolourImage();
+    /** Remakes the scaled copy for the current render scale (none at scale 1), from the values. */
+    void rebuildScaledImage();
+    /** Paints the device rows of one ring slot of the scaled copy from the values. */
+    void paintScaledSlot (int row);
     void drawGridAndLabels (juce::Graphics& g) const;
 
     int fftOrder = 0;
@@ -171,6 +176,15 @@ private:
     int imageWidth = 0;
     int imageHeight = 0;
     std::vector<float> values;            // 0..1 per pixel (brightness included), -1 for no data
+
+    // Under a scale transform (UI scale, display scale) the picture is drawn from a copy at
+    // device resolution, so paint stays a plain copy instead of resampling every pixel.
+    // Each ring slot r owns the device rows scaledSlotTop[r] .. scaledSlotTop[r + 1] - 1 and
+    // each device column shows the nearest plot column.
+    float renderScale = 1.0f;
+    juce::Image scaledImage;              // RGB, round (width x scale) x round (height x scale); none at scale 1
+    std::vector<int> scaledSlotTop;       // imageHeight + 1 entries
+    std::vector<int> scaledColumnSource;  // plot column of each device column
 
     int colourScheme = WaterfallColourScheme::jet;
     std::array<juce::PixelARGB, 256> colourLut {};

@@ -76,14 +76,21 @@ void WaterfallView::updateFrequencyAxis()
 
     for (int j = 0; j < width; ++j)
     {
-        const float f = std::clamp (axis.minFrequency * std::exp2 ((float) j / (float) width * axis.octaves),
-                                    axis.minFrequency, axis.maxFrequency);
+        // min after max, not clamp: at absurd rates the lowest row may lie above the highest
+        const float f = std::min (std::max (axis.minFrequency * std::exp2 ((float) j / (float) width * axis.octaves),
+                                            axis.minFrequency),
+                                  axis.maxFrequency);
         columnBinPosition[(size_t) j] = f / binWidth;
     }
 }
 
 void WaterfallView::processNewAudio (int numNewSamples)
 {
+    // The scale can change without a resize (UI scale, another display): the scaled copy
+    // follows at the next tick, redrawn from the values, so no history is lost.
+    if (updateRenderScale (renderScale))
+        rebuildScaledImage();
+
     if (frozen || ! isVisible() || numNewSamples <= 0)
         return;
 

@@ -128,6 +128,71 @@ void WaterfallView::writeRowFromColumns()
 
         reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (j, 0))->set (colourLut[(size_t) lutIndex (v)]);
     }
+
+    if (scaledImage.isValid())
+        paintScaledSlot (writeRow);
+}
+
+void WaterfallView::rebuildScaledImage()
+{
+    constexpr float unscaledTolerance = 0.01f; // as updateRenderScale: closer to 1 is drawn 1:1
+
+    const bool valuesComplete = imageWidth > 0 && imageHeight > 0 && values.size() == (size_t) imageWidth * (size_t) imageHeight;
+
+    if (! valuesComplete || ! image.isValid() || std::abs (renderScale - 1.0f) <= unscaledTolerance || ! (renderScale > 0.0f)
+        || ! std::isfinite (renderScale))
+    {
+        scaledImage = {};
+        scaledSlotTop.clear();
+        scaledColumnSource.clear();
+        return;
+    }
+
+    const int width = std::max (1, juce::roundToInt ((float) imageWidth * renderScale));
+    const int height = std::max (1, juce::roundToInt ((float) imageHeight * renderScale));
+
+    scaledColumnSource.resize ((size_t) width);
+
+    for (int x = 0; x < width; ++x)
+        scaledColumnSource[(size_t) x] = std::min (imageWidth - 1, (int) (((float) x + 0.5f) / renderScale));
+
+    scaledSlotTop.resize ((size_t) imageHeight + 1);
+
+    for (int r = 0; r <= imageHeight; ++r)
+        scaledSlotTop[(size_t) r] = std::min (height, juce::roundToInt ((float) r * renderScale));
+
+    scaledSlotTop.back() = height;
+    scaledImage = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+
+    for (int r = 0; r < imageHeight; ++r)
+        paintScaledSlot (r);
+}
+
+void WaterfallView::paintScaledSlot (int row)
+{
+    if (! scaledImage.isValid() || row < 0 || row >= imageHeight || scaledSlotTop.size() != (size_t) imageHeight + 1
+        || values.size() != (size_t) imageWidth * (size_t) imageHeight)
+        return;
+
+    const int top = scaledSlotTop[(size_t) row];
+    const int rows = scaledSlotTop[(size_t) row + 1] - top;
+
+    if (rows <= 0)
+        return;
+
+    const int width = scaledImage.getWidth();
+    const auto empty = background.getPixelARGB();
+    const float* rowValues = values.data() + (size_t) row * (size_t) imageWidth;
+    juce::Image::BitmapData pixels (scaledImage, 0, top, width, rows, juce::Image::BitmapData::writeOnly);
+
+    for (int x = 0; x < width; ++x)
+    {
+        const float v = rowValues[scaledColumnSource[(size_t) x]];
+        const auto colour = v < 0.0f ? empty : colourLut[(size_t) lutIndex (v)];
+
+        for (int y = 0; y < rows; ++y)
+            reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (x, y))->set (colour);
+    }
 }
 
 void WaterfallView::recolourImage()
@@ -149,18 +214,22 @@ void WaterfallView::recolourImage()
             reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (x, y))->set (v < 0.0f ? empty : colourLut[(size_t) lutIndex (v)]);
         }
     }
+
+    for (int r = 0; scaledImage.isValid() && r < imageHeight; ++r)
+        paintScaledSlot (r);
 }
 
 void WaterfallView::render (juce::Graphics& g)
 {
     const bool hasPicture = image.isValid() && plotArea.getWidth() >= 1 && plotArea.getHeight() >= 1;
 
-    // The picture covers the plot, so the background goes only around it.
+    // The picture covers the plot, so the background goes only around it (under a scale, the
+    // device copy's edges may fall a device pixel inside the plot: its border is filled too).
     {
         juce::Graphics::ScopedSaveState state (g);
 
         if (hasPicture)
-            g.excludeClipRegion (plotArea.withSize (image.getWidth(), image.getHeight()));
+            g.excludeClipRegion (scaledImage.isValid() ? plotArea.reduced (1) : plotArea);
 
         g.fillAll (background);
     }
@@ -170,16 +239,45 @@ void WaterfallView::render (juce::Graphics& g)
 
     // The ring of rows in two slices: from the newest row to the image's end at the top,
     // then the rows above the newest one below them.
-    const int height = image.getHeight();
-    const int width = image.getWidth();
-    const int x = plotArea.getX();
-    const int y = plotArea.getY();
-
     g.setOpacity (1.0f);
-    g.drawImage (image, x, y, width, height - writeRow, 0, writeRow, width, height - writeRow);
 
-    if (writeRow > 0)
-        g.drawImage (image, x, y + height - writeRow, width, writeRow, 0, 0, width, writeRow);
+    if (scaledImage.isValid())
+    {
+        // Device pixels placed on whole device pixels: the transform the context ends up
+        // with is a plain translation, so the copy is not resampled.
+        const float scale = renderScale;
+        const int height = scaledImage.getHeight();
+        const int width = scaledImage.getWidth();
+        const int split = scaledSlotTop[(size_t) writeRow];
+        const int x = juce::roundToInt ((float) plotArea.getX() * scale);
+        const int y = juce::roundToInt ((float) plotArea.getY() * scale);
+
+        auto drawSlice = [&] (int firstRow, int rows, int deviceY)
+        {
+            if (rows > 0)
+                g.drawImageTransformed (scaledImage.getClippedImage ({ 0, firstRow, width, rows }),
+                                        juce::AffineTransform::translation ((float) x, (float) deviceY).scaled (1.0f / scale));
+        };
+
+        drawSlice (split, height - split, y);
+        drawSlice (0, split, y + height - split);
+    }
+    else
+    {
+        // Unscaled, the slices are plain copies. Under a transform the context was not
+        // prepared for (a snapshot at another scale), nearest-pixel sampling keeps them
+        // several times cheaper than smoothing.
+        const int height = image.getHeight();
+        const int width = image.getWidth();
+        const int x = plotArea.getX();
+        const int y = plotArea.getY();
+
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImage (image, x, y, width, height - writeRow, 0, writeRow, width, height - writeRow);
+
+        if (writeRow > 0)
+            g.drawImage (image, x, y + height - writeRow, width, writeRow, 0, 0, width, writeRow);
+    }
 
     drawGridAndLabels (g);
 }

@@ -403,3 +403,47 @@ TEST (WaterfallView, EmptyPlotDrawsOnlyTheBackground)
     const auto image = w.snapshot();
     EXPECT_TRUE (sameRgb (image.getPixelAt (45, 30), juce::Colour (ThemeColours::background)));
 }
+
+TEST (WaterfallView, ScaledViewDrawsTheSamePictureAtDeviceResolutionAndKeepsItsHistory)
+{
+    Waterfall w;
+    w.tone (binCentreTone, 1.0);
+    w.feed (24000);
+    const auto unscaled = w.snapshot();
+    const int toneColumn = w.columnOf (binCentreTone);
+    const auto plot = w.view.getPlotArea();
+
+    // The editor scales its content: the view follows at its next tick, from its stored values.
+    juce::Component editor;
+    editor.setSize (2 * w.view.getWidth(), 2 * w.view.getHeight());
+    editor.addAndMakeVisible (w.view);
+    w.view.setTransform (juce::AffineTransform::scale (2.0f));
+    w.view.timerCallback();
+
+    auto render = [&]
+    {
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+        return image;
+    };
+
+    auto scaled = render();
+
+    for (int row = 0; row < 150; row += 7)
+        for (int column : { toneColumn, toneColumn - 5, toneColumn + 4, w.columnOf (130.0) })
+        {
+            const int x = plot.getX() + column, y = plot.getY() + row;
+            EXPECT_TRUE (sameRgb (scaled.getPixelAt (2 * x + 1, 2 * y + 1), unscaled.getPixelAt (x, y))) << column << ", " << row;
+        }
+
+    // New rows arrive in the scaled copy too: the newest row, at the top, has the tone.
+    w.silence();
+    w.feed (768 * 4);
+    w.tone (binCentreTone, 1.0);
+    w.feed (48000 / 4);
+    scaled = render();
+    EXPECT_TRUE (sameRgb (scaled.getPixelAt (2 * (plot.getX() + toneColumn) + 1, 2 * plot.getY() + 1), lutColour (w.view, 255)));
+    EXPECT_TRUE (sameRgb (scaled.getPixelAt (2 * (plot.getX() + toneColumn) + 1, 2 * (plot.getY() + 70) + 1), lutColour (w.view, 255)))
+        << "older rows moved down";
+}
