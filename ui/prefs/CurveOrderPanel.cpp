@@ -4,12 +4,7 @@
 #include "ui/look/ThemeColours.h"
 #include "ui/spectrum/CurveLayer.h"
 #include "ui/spectrum/SpectrumAnalyzer.h"
-#include "ui/views/IOscilloscopeControls.h"
-
-#if __has_include("ui/views/OscilloscopeView.h")
- #include "ui/views/OscilloscopeView.h"
- #define OVELIN_HAS_OSCILLOSCOPE_VIEW 1
-#endif
+#include "ui/views/OscilloscopeView.h"
 
 #include <algorithm>
 
@@ -40,12 +35,7 @@ CurveOrderPanel::CurveOrderPanel (SpectrumAnalyzer& view, OscilloscopeView* osci
 
 OscilloscopeView* CurveOrderPanel::asOscilloscopeView (IOscilloscopeControls* controls)
 {
-#if OVELIN_HAS_OSCILLOSCOPE_VIEW
-    return dynamic_cast<OscilloscopeView*> (controls);
-#else
-    juce::ignoreUnused (controls);
-    return nullptr;
-#endif
+    return dynamic_cast<OscilloscopeView*> (controls); // null for null
 }
 
 juce::String CurveOrderPanel::curveLayerName (int id)
@@ -71,12 +61,8 @@ void CurveOrderPanel::reloadFromView()
 
 void CurveOrderPanel::pushOrderToScope (const std::vector<int>& order)
 {
-#if OVELIN_HAS_OSCILLOSCOPE_VIEW
     if (scope != nullptr)
         scope->setCurveDrawOrder (tracesIn (order));
-#else
-    juce::ignoreUnused (order);
-#endif
 }
 
 void CurveOrderPanel::resetOrder()

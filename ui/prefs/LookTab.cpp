@@ -33,43 +33,6 @@ constexpr int sideBySideHeight = 148;
 constexpr int boxGap = 12;
 constexpr int lookLabelWidth = 110;
 constexpr int brightnessTextBoxWidth = 50, brightnessTextBoxHeight = 20;
-
-// The oscilloscope's display controls, used when its control interface offers them (the
-// oscilloscope grows these operations; until then the tab keeps to the settings store).
-template <typename Scope>
-concept ScopeDisplayControls = requires (Scope& s) {
-    s.setSplitView (true);
-    { s.isSplitView() } -> std::convertible_to<bool>;
-    s.setDbCursorEnabled (true);
-    { s.isDbCursorEnabled() } -> std::convertible_to<bool>;
-    s.setBrightness (1.0f);
-};
-
-template <typename Scope>
-bool scopeSplit (Scope* s)
-{
-    if constexpr (ScopeDisplayControls<Scope>)
-        if (s != nullptr)
-            return s->isSplitView();
-    return loadSplitView();
-}
-
-template <typename Scope>
-bool scopeDbCursor (Scope* s)
-{
-    if constexpr (ScopeDisplayControls<Scope>)
-        if (s != nullptr)
-            return s->isDbCursorEnabled();
-    return loadScopeDbCursor();
-}
-
-template <typename Scope, typename F>
-void withScope (Scope* s, F&& f)
-{
-    if constexpr (ScopeDisplayControls<Scope>)
-        if (s != nullptr)
-            f (*s);
-}
 } // namespace
 
 int LookTab::uiScaleItemFor (float scale)
@@ -100,9 +63,9 @@ LookTab::LookTab (ISpectrumDisplaySettings& settings, IOscilloscopeControls* osc
       savedTheme (ThemeColours::theme),
       savedFillMode (settings.getFillMode()),
       savedShowTooltip (settings.isShowTooltip()),
-      savedSplitScope (scopeSplit (oscilloscope)),
+      savedSplitScope (oscilloscope != nullptr ? oscilloscope->isSplitView() : loadSplitView()),
       savedSplitSpectrum (settings.isSplitView()),
-      savedScopeDbCursor (scopeDbCursor (oscilloscope))
+      savedScopeDbCursor (oscilloscope != nullptr ? oscilloscope->isDbCursorEnabled() : loadScopeDbCursor())
 {
     using namespace PrefsStyle;
     const auto left = juce::Justification::centredLeft;
@@ -223,17 +186,20 @@ void LookTab::applyPaletteAndAnnounce (int theme)
 void LookTab::setBrightnessEverywhere (float value)
 {
     displaySettings->setBrightness (value);
-    withScope (scope, [value] (auto& s) { s.setBrightness (value); });
+    if (scope != nullptr)
+        scope->setBrightness (value);
 }
 
 void LookTab::setScopeSplit (bool on)
 {
-    withScope (scope, [on] (auto& s) { s.setSplitView (on); });
+    if (scope != nullptr)
+        scope->setSplitView (on);
 }
 
 void LookTab::setScopeDbCursor (bool on)
 {
-    withScope (scope, [on] (auto& s) { s.setDbCursorEnabled (on); });
+    if (scope != nullptr)
+        scope->setDbCursorEnabled (on);
 }
 
 void LookTab::revert()

@@ -1,5 +1,6 @@
 #include "ui/prefs/LookTab.h"
 #include "ui/prefs/PrefsTestSupport.h"
+#include "ui/views/OscilloscopeView.h"
 
 using namespace ovelin::test;
 
@@ -8,9 +9,9 @@ namespace
 class LookTabTest : public PrefsFixture
 {
 protected:
-    std::unique_ptr<LookTab> makeTab()
+    std::unique_ptr<LookTab> makeTab (IOscilloscopeControls* scope = nullptr)
     {
-        auto tab = std::make_unique<LookTab> (view, nullptr, &uiScaleChanged, &bandHintsChanged, &pianoKeysChanged,
+        auto tab = std::make_unique<LookTab> (view, scope, &uiScaleChanged, &bandHintsChanged, &pianoKeysChanged,
                                               [this] { ++themeAnnouncements; });
         tab->setSize (580, 440);
         return tab;
@@ -222,4 +223,34 @@ TEST_F (LookTabTest, LaysOutAppearanceAndTwoBoxesSideBySide)
     EXPECT_EQ (boxes[2], juce::Rectangle<int> (296, 190, 284, 148));
     EXPECT_EQ (tab->themeBox.getBounds(), juce::Rectangle<int> (118, 42, 454, 30));
     EXPECT_EQ (tab->pianoKeysToggle.getBounds(), juce::Rectangle<int> (118, 198 + 30 + 2 * 34 + 4, 158, 30));
+}
+
+TEST_F (LookTabTest, TheOscilloscopeFollowsItsTogglesAndTheBrightnessAndCancelPutsItBack)
+{
+    OscilloscopeView scope;
+    scope.stopTimer();
+    scope.setSplitView (true);
+    scope.setDbCursorEnabled (false);
+    saveSplitView (false); // the live scope, not the store, gives the captured values
+    auto tab = makeTab (&scope);
+    EXPECT_TRUE (tab->splitScopeToggle.getToggleState());
+    EXPECT_FALSE (tab->scopeDbCursorToggle.getToggleState());
+
+    click (tab->splitScopeToggle);
+    click (tab->scopeDbCursorToggle);
+    type (tab->brightnessSlider, 1.7);
+    EXPECT_FALSE (scope.isSplitView());
+    EXPECT_TRUE (scope.isDbCursorEnabled());
+    EXPECT_FLOAT_EQ (scope.getBrightness(), 1.7f);
+    EXPECT_FLOAT_EQ (view.getBrightness(), 1.7f);
+
+    tab->revert();
+    EXPECT_TRUE (scope.isSplitView());
+    EXPECT_FALSE (scope.isDbCursorEnabled());
+    EXPECT_FLOAT_EQ (scope.getBrightness(), 1.7f) << "brightness is not reverted";
+
+    tab->resetToDefaults();
+    EXPECT_FALSE (scope.isSplitView());
+    EXPECT_TRUE (scope.isDbCursorEnabled());
+    EXPECT_FLOAT_EQ (scope.getBrightness(), 1.0f);
 }

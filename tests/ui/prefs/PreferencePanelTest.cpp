@@ -3,6 +3,7 @@
 #include "ui/look/LookTestSupport.h"
 #include "ui/prefs/PreferencePanel.h"
 #include "ui/prefs/PrefsTestSupport.h"
+#include "ui/views/OscilloscopeView.h"
 
 using namespace ovelin::test;
 
@@ -290,7 +291,7 @@ TEST_F (PanelTest, NarrowPanelsGiveTheTabButtonsEqualWidths)
 
 // --- Keys -----------------------------------------------------------------------------------------
 
-TEST_F (PanelTest, KeyNames)
+TEST_F (PanelTest, KeysRowsDefaultsAndTheNamesOfCapturedKeys)
 {
     // Each key captured through the controller, as the editor delivers it, shows its name.
     const std::pair<int, juce::String> names[] = {
@@ -300,9 +301,18 @@ TEST_F (PanelTest, KeyNames)
         { juce::KeyPress::downKey, "Down" }, { juce::KeyPress::deleteKey, "Del" },
         { juce::KeyPress::F5Key, juce::KeyPress (juce::KeyPress::F5Key).getTextDescription() },
     };
+    const char* actions[] = { "Primary", "Secondary", "Reference", "Ghost", "Freeze", "Hold", "Cycle Mode", "Cycle Slope",
+                              "Cycle Decay", "Cycle Overlap", "Cycle FFT", "Fullscreen", "Target", "Performance",
+                              "View Mode", "Spectral Color", "Split View", "Snapshot" };
+    const char* defaults[] = { "1", "2", "R", "G", "Z", "H", "Tab", "S", "D", "O", "F", "W", "T", "P", "V", "C", "X", "E" };
+    for (int i = 0; i < 18; ++i)
+    {
+        EXPECT_EQ (panel->keysTab.rows[(size_t) i].nameLabel.getText(), actions[i]);
+        EXPECT_EQ (panel->keysTab.rows[(size_t) i].keyButton.getButtonText(), defaults[i]);
+    }
+    EXPECT_EQ (panel->keysTab.shortcutsCombo.getText(), "On");
+
     auto& button = panel->keysTab.rows[freezeRow].keyButton;
-    EXPECT_EQ (button.getButtonText(), "Z");
-    EXPECT_EQ (panel->keysTab.rows[6].keyButton.getButtonText(), "Tab");
 
     for (const auto& [code, name] : names)
     {
@@ -400,4 +410,22 @@ TEST_F (PanelTest, WithoutAControllerAKeyButtonStartsNoCapture)
     click (panel->keysTab.rows[0].keyButton);
     EXPECT_EQ (panel->keysTab.getCaptureIndex(), -1);
     EXPECT_EQ (panel->keysTab.rows[0].keyButton.getButtonText(), "1");
+}
+
+TEST_F (PanelTest, TheOscilloscopeReachesTheTracesAndDisplayTabsThroughItsControls)
+{
+    OscilloscopeView scope;
+    scope.stopTimer();
+    panel = std::make_unique<PreferencePanel> (sv(), processor.parameters, sv(), &scope, std::function<void()> {});
+
+    auto& list = *panel->tracesTab.getCurveOrderPanel();
+    list.setBounds (0, 0, 300, 200);
+    dragThrough (list, { { 40.0f, 96.0f }, { 40.0f, 60.0f }, { 40.0f, 24.0f } });
+    EXPECT_EQ (scope.getCurveDrawOrder(), (std::vector<int> { 2, 0, 1 }));
+
+    click (panel->lookTab.splitScopeToggle);
+    EXPECT_TRUE (scope.isSplitView());
+    click (panel->cancelButton);
+    EXPECT_FALSE (scope.isSplitView());
+    panel.reset();
 }

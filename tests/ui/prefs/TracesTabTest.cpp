@@ -1,6 +1,7 @@
 #include "ui/prefs/PrefsTestSupport.h"
 #include "ui/prefs/TracesTab.h"
 #include "ui/spectrum/CurveLayer.h"
+#include "ui/views/OscilloscopeView.h"
 
 using namespace ovelin::test;
 
@@ -13,7 +14,8 @@ protected:
     {
         root.setComponentID (ColourSwatch::contentRootId);
         root.setSize (700, 600);
-        tab = std::make_unique<TracesTab> (view, &coloursChanged, &view, nullptr);
+        scope.stopTimer();
+        tab = std::make_unique<TracesTab> (view, &coloursChanged, &view, &scope);
         root.addAndMakeVisible (*tab);
         tab->setBounds (8, 8, 580, 440);
         coloursChanged = [this] { ++colourAnnouncements; };
@@ -67,6 +69,7 @@ protected:
         return false;
     }
 
+    OscilloscopeView scope;
     juce::Component root;
     std::function<void()> coloursChanged;
     int colourAnnouncements = 0;
@@ -104,6 +107,7 @@ TEST_F (TracesTabTest, ResetRemovesEveryThemesColoursAndRestoresTheDefaultStacki
 
     EXPECT_EQ (rowNames(), juce::StringArray ({ "Ghost", "Secondary", "Primary" }));
     EXPECT_EQ (storedText (SettingsKeys::curveDrawOrder), juce::String ("1,2,0,3,4,5"));
+    EXPECT_EQ (scope.getCurveDrawOrder(), (std::vector<int> { 1, 2, 0 }));
 }
 
 TEST_F (TracesTabTest, DraggingPrimaryToTheTopStacksItLastAmongTheTracesOnly)
@@ -115,6 +119,7 @@ TEST_F (TracesTabTest, DraggingPrimaryToTheTopStacksItLastAmongTheTracesOnly)
     EXPECT_EQ (rowNames(), juce::StringArray ({ "Primary", "Ghost", "Secondary" }));
     EXPECT_EQ (view.getCurveDrawOrder(), (std::vector<int> { 2, 0, 1, 3, 4, 5 }));
     EXPECT_EQ (storedText (SettingsKeys::curveDrawOrder), juce::String ("2,0,1,3,4,5"));
+    EXPECT_EQ (scope.getCurveDrawOrder(), (std::vector<int> { 2, 0, 1 }));
     EXPECT_EQ (list().getDragIndex(), -1);
     EXPECT_EQ (list().getTargetIndex(), -1);
 }
