@@ -203,18 +203,28 @@ int main (int argc, char** argv)
     SignalFeeder feeder (*processor, options.signal);
     feeder.start();
 
-    auto* mm = juce::MessageManager::getInstance();
-    mm->runDispatchLoopUntil ((int) (options.warmup * 1000.0));
+    // The message loop runs as in the program (blocking in poll between events); two
+    // one-shot timers mark the start and the end of the measured span.
+    double processStart = 0.0, messageStart = 0.0;
+    auto wallStart = std::chrono::steady_clock::now();
+    double wall = 0.0, process = 0.0, message = 0.0;
 
-    const double processStart = cpuSeconds (RUSAGE_SELF);
-    const double messageStart = cpuSeconds (RUSAGE_THREAD); // this is the message thread
-    const auto wallStart = std::chrono::steady_clock::now();
+    juce::Timer::callAfterDelay ((int) (options.warmup * 1000.0), [&]
+    {
+        processStart = cpuSeconds (RUSAGE_SELF);
+        messageStart = cpuSeconds (RUSAGE_THREAD); // this is the message thread
+        wallStart = std::chrono::steady_clock::now();
 
-    mm->runDispatchLoopUntil ((int) (options.seconds * 1000.0));
+        juce::Timer::callAfterDelay ((int) (options.seconds * 1000.0), [&]
+        {
+            wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
+            process = cpuSeconds (RUSAGE_SELF) - processStart;
+            message = cpuSeconds (RUSAGE_THREAD) - messageStart;
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+        });
+    });
 
-    const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
-    const double process = cpuSeconds (RUSAGE_SELF) - processStart;
-    const double message = cpuSeconds (RUSAGE_THREAD) - messageStart;
+    juce::MessageManager::getInstance()->runDispatchLoop();
 
     feeder.stop();
 
