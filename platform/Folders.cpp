@@ -57,10 +57,48 @@ juce::File getDocumentsFolder()
     return existingFolderOr (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), getHomeFolder());
 }
 
+juce::File findXdgUserFolder (const char* variable)
+{
+    const auto home = getHomeFolder();
+
+    // A value is "$HOME/relative" or an absolute path, in double quotes (the format
+    // xdg-user-dirs writes and documents); anything else is ignored.
+    const auto resolve = [&home] (juce::String value) -> juce::File
+    {
+        value = value.trim().unquoted();
+        if (value == "$HOME" || value.startsWith ("$HOME/"))
+            value = home.getFullPathName() + value.substring (5);
+        if (! juce::File::isAbsolutePath (value))
+            return {};
+        const juce::File folder (value);
+        return folder == home ? juce::File() : folder;
+    };
+
+    juce::StringArray lines;
+    getUserConfigFolder().getChildFile ("user-dirs.dirs").readLines (lines);
+
+    // The file is shell syntax: a later assignment replaces an earlier one.
+    const juce::String prefix = juce::String (variable) + "=";
+    for (int i = lines.size(); --i >= 0;)
+        if (const auto line = lines[i].trim(); line.startsWith (prefix))
+            return resolve (line.substring (prefix.length()));
+
+    if (const char* value = std::getenv (variable); value != nullptr)
+        return resolve (juce::CharPointer_UTF8 (value));
+
+    return {};
+}
+
 juce::File getSnapshotBaseFolder()
 {
-    const auto desktopOrHome = existingFolderOr (juce::File::getSpecialLocation (juce::File::userDesktopDirectory),
-                                                 getHomeFolder());
-    return existingFolderOr (juce::File::getSpecialLocation (juce::File::userPicturesDirectory), desktopOrHome);
+    const auto home = getHomeFolder();
+    const juce::File candidates[] = { findXdgUserFolder ("XDG_PICTURES_DIR"), home.getChildFile ("Pictures"),
+                                      findXdgUserFolder ("XDG_DESKTOP_DIR"), home.getChildFile ("Desktop"), home };
+
+    for (const auto& folder : candidates)
+        if (folder != juce::File() && folder.isDirectory())
+            return folder;
+
+    return {};
 }
 } // namespace Folders

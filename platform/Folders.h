@@ -30,7 +30,15 @@ juce::File getPresetFolder();
     (the start folder of file dialogs). */
 juce::File getDocumentsFolder();
 
-/** The folder below which snapshots are saved: the user's Pictures folder when it
-    exists, else the Desktop, else the home folder. */
+/** The folder that the user's XDG user-dirs file (user-dirs.dirs in the configuration
+    root) names for the variable (such as "XDG_PICTURES_DIR"), else the environment
+    variable of that name; an empty File when neither names an absolute folder other than
+    home itself (xdg-user-dirs writes "$HOME" for a folder the user switched off). The
+    folder need not exist. */
+juce::File findXdgUserFolder (const char* variable);
+
+/** The folder below which snapshots are saved, the first that exists of: the XDG
+    Pictures folder, ~/Pictures, the XDG Desktop folder, ~/Desktop, the home folder;
+    an empty File when not even home exists. */
 juce::File getSnapshotBaseFolder();
 } // namespace Folders

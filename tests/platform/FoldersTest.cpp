@@ -85,3 +85,56 @@ TEST (Folders, DocumentsAndSnapshotFoldersFallBackToWhatExists)
         folder.deleteRecursively();
 }
 } // namespace
+
+namespace
+{
+TEST (Folders, SnapshotsGoToThePicturesFolderTheUserDirsFileNames)
+{
+    const auto userDirs = home().getChildFile (".config/user-dirs.dirs");
+    const auto bilder = home().getChildFile ("Bilder");
+    const auto pictures = home().getChildFile ("Pictures");
+    const auto desktop = home().getChildFile ("Schreibtisch");
+    ScopedEnvironment noPicturesVariable ("XDG_PICTURES_DIR", nullptr);
+    ScopedEnvironment noDesktopVariable ("XDG_DESKTOP_DIR", nullptr);
+
+    ASSERT_TRUE (userDirs.replaceWithText ("# written by xdg-user-dirs-update\n"
+                                           "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                                           "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n"
+                                           "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"));
+    EXPECT_EQ (Folders::findXdgUserFolder ("XDG_PICTURES_DIR"), bilder) << "the later line wins, as in the shell";
+    EXPECT_EQ (Folders::findXdgUserFolder ("XDG_MUSIC_DIR"), juce::File());
+
+    // Each candidate only when it exists: Bilder, ~/Pictures, the XDG desktop, ~/Desktop, home.
+    for (const auto& f : { bilder, pictures, desktop, home().getChildFile ("Desktop") })
+        f.deleteRecursively();
+    EXPECT_EQ (Folders::getSnapshotBaseFolder(), home());
+    ASSERT_TRUE (desktop.createDirectory());
+    EXPECT_EQ (Folders::getSnapshotBaseFolder(), desktop);
+    ASSERT_TRUE (pictures.createDirectory());
+    EXPECT_EQ (Folders::getSnapshotBaseFolder(), pictures);
+    ASSERT_TRUE (bilder.createDirectory());
+    EXPECT_EQ (Folders::getSnapshotBaseFolder(), bilder);
+
+    // An absolute path is taken as it is; "$HOME" itself means the folder is switched off;
+    // a relative path is not a folder of the format.
+    const auto elsewhere = home().getChildFile ("shots");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    ASSERT_TRUE (userDirs.replaceWithText ("XDG_PICTURES_DIR=\"" + elsewhere.getFullPathName() + "\"\n"));
+    EXPECT_EQ (Folders::getSnapshotBaseFolder(), elsewhere);
+    ASSERT_TRUE (userDirs.replaceWithText ("XDG_PICTURES_DIR=\"$HOME\"\n"));
+    EXPECT_EQ (Folders::findXdgUserFolder ("XDG_PICTURES_DIR"), juce::File());
+    EXPECT_EQ (Folders::getSnapshotBaseFolder(), pictures);
+    ASSERT_TRUE (userDirs.replaceWithText ("XDG_PICTURES_DIR=\"Bilder\"\n"));
+    EXPECT_EQ (Folders::findXdgUserFolder ("XDG_PICTURES_DIR"), juce::File());
+
+    // Without the file: the environment variable.
+    userDirs.deleteFile();
+    {
+        ScopedEnvironment variable ("XDG_PICTURES_DIR", elsewhere.getFullPathName().toRawUTF8());
+        EXPECT_EQ (Folders::getSnapshotBaseFolder(), elsewhere);
+    }
+
+    for (const auto& f : { bilder, pictures, desktop, elsewhere })
+        f.deleteRecursively();
+}
+} // namespace

@@ -135,6 +135,16 @@ public:
     void setVerticalScale (float s) override { verticalScale = s; ++verticalScaleCalls; }
     void setTimeDivision (int d) override { timeDivision = d; }
     void setSpectralColouring (bool on) override { spectral = on; }
+    float getVerticalScale() const override { return verticalScale; }
+    float getTimeWindowMs() const override { return 0.0f; }
+    void setHostBpm (double) override {}
+    bool isSpectralColouring() const override { return spectral; }
+    void setSplitView (bool) override {}
+    bool isSplitView() const override { return false; }
+    void setDbCursorEnabled (bool) override {}
+    bool isDbCursorEnabled() const override { return true; }
+    void setBrightness (float) override {}
+    float getBrightness() const override { return 1.0f; }
 
     float verticalScale = 0.0f;
     int verticalScaleCalls = 0;

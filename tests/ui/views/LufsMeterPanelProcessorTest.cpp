@@ -1,0 +1,115 @@
+// The loudness panel on the real processor: audio processed offline, block by block, the
+// panel stepped by hand; what the panel's text says is compared with EBU Tech 3341.
+#include "engine/OvelinAudioProcessor.h"
+#include "support/ProcessorDriving.h"
+#include "support/ProcessorFixtures.h"
+#include "ui/views/LufsMeterPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int hostBlock = 480;          // 10 ms; ten host blocks make one 100 ms meter block
+constexpr int blocksPerSecond = 100;
+
+class LufsPanelOnProcessor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (ovelin::test::prepareProcessor (processor, rate, hostBlock));
+        panel.stopTimer(); // the test steps it
+        panel.setSize (180, 484);
+        processor.addAudioSink (&panel);
+    }
+
+    void TearDown() override { processor.removeAudioSink (&panel); }
+
+    // Tech 3341 case 1: a 1 kHz sine at -23 dBFS in both channels reads -23.0 LUFS.
+    void playCase1 (double seconds)
+    {
+        const auto amplitude = (float) std::pow (10.0, -23.0 / 20.0);
+        ovelin::test::runSineBlocks (processor, buffer, (int) (seconds * blocksPerSecond), 1000.0, amplitude, sampleIndex);
+        panel.timerCallback();
+    }
+
+    juce::String box (int i) const { return panel.getBoxReadout (i).value; }
+    juce::String row (int i) const { return panel.getMaxRowReadout (i).value; }
+
+    OvelinAudioProcessor processor;
+    LufsMeterPanel panel { &processor };
+    juce::AudioBuffer<float> buffer { 2, hostBlock };
+    long long sampleIndex = 0;
+};
+} // namespace
+
+TEST_F (LufsPanelOnProcessor, Tech3341Case1ReadsMinus23InThePanel)
+{
+    playCase1 (20.0);
+
+    EXPECT_EQ (box (0), "-23.0") << "short-term";
+    EXPECT_EQ (box (1), "-23.0") << "integrated";
+    EXPECT_EQ (row (0), "-23.0") << "momentary (its maximum: the steady tone's every momentary value)";
+    EXPECT_EQ (row (1), "-23.0") << "short-term maximum";
+    EXPECT_EQ (panel.getBoxReadout (1).unit, "LUFS");
+    EXPECT_EQ (box (2), "0.0") << "a steady tone has no loudness range";
+    EXPECT_EQ (row (2), "-23.0") << "sample peak of a -23 dBFS sine";
+
+    // Relative to the default target the same tone is on target.
+    panel.setRelativeMode (true);
+    EXPECT_EQ (box (1), "+0.0");
+    EXPECT_EQ (panel.getBoxReadout (1).unit, "LU");
+}
+
+TEST_F (LufsPanelOnProcessor, ResetShowsNoValuesUntilNewOnesArrive)
+{
+    playCase1 (5.0);
+    ASSERT_EQ (box (1), "-23.0");
+
+    panel.getResetButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // the click is posted
+
+    // Before the audio thread took the request the panel still shows the old values.
+    panel.timerCallback();
+    EXPECT_EQ (box (1), "-23.0");
+
+    // One host block: the request is served, no 100 ms block completes yet.
+    ovelin::test::runSineBlocks (processor, buffer, 1, 1000.0, (float) std::pow (10.0, -23.0 / 20.0), sampleIndex);
+    panel.timerCallback();
+    for (const int i : { 1, 2 })
+        EXPECT_EQ (box (i), "--") << panel.getBoxReadout (i).label;
+    for (const int i : { 0, 1, 2 })
+        EXPECT_EQ (row (i), "--") << panel.getMaxRowReadout (i).label;
+    EXPECT_EQ (box (4), "0.0") << "average dynamics";
+    EXPECT_EQ (box (0), "-23.0") << "short-term keeps running";
+
+    // The maxima come back with the next 100 ms block, the integrated loudness after a second.
+    playCase1 (0.2);
+    EXPECT_EQ (row (0), "-23.0");
+    EXPECT_EQ (box (1), "--");
+    playCase1 (1.0);
+    EXPECT_EQ (box (1), "-23.0");
+}
+
+TEST_F (LufsPanelOnProcessor, TransportStartResetsOnlyWhenTheSettingSaysSo)
+{
+    for (const bool resetOnPlay : { false, true })
+    {
+        ovelin::test::ScriptedPlayHead playHead;
+        playHead.setPlaying (false);
+        processor.setPlayHead (&playHead);
+        processor.lufsResetOnPlay = resetOnPlay; // what the editor copies from "lufsResetOnPlay"
+        processor.requestLufsReset();
+        playCase1 (2.0);
+        ASSERT_EQ (box (1), "-23.0");
+
+        playHead.setPlaying (true);
+        ovelin::test::runSineBlocks (processor, buffer, 1, 1000.0, (float) std::pow (10.0, -23.0 / 20.0), sampleIndex);
+        panel.timerCallback();
+        EXPECT_EQ (box (1), resetOnPlay ? "--" : "-23.0") << "reset on play " << resetOnPlay;
+        processor.setPlayHead (nullptr);
+    }
+}

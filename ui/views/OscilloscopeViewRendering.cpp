@@ -1,0 +1,297 @@
+// OscilloscopeView: composing a frame (background, waveform image, sweep marker, scrollbar,
+// readout) and the incremental waveform image, redrawn column by column. Message thread only.
+#include "ui/views/OscilloscopeView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float secondaryAlpha = 0.7f;
+constexpr float ghostPrimaryAlpha = 0.45f;
+constexpr float ghostSecondaryAlpha = 0.3f;
+constexpr float ghostSaturation = 0.15f;
+constexpr float spectralSaturation = 0.85f;
+constexpr float spectralBrightness = 0.95f;
+constexpr float spectralSpanWidth = 2.0f; // px: neighbouring spans overlap, so the trace has no gaps
+
+constexpr juce::uint8 sweepLineAlpha = 0xcc;
+constexpr juce::uint8 sweepFadeAlpha = 0xb2;
+constexpr float sweepFadeShare = 0.02f; // of the plot width
+constexpr float scrollbarRadius = 3.0f;
+constexpr juce::uint8 scrollTrackAlpha = 0x59;
+constexpr float thumbAlphaDragging = 0.95f, thumbAlphaIdle = 0.6f;
+
+juce::uint8 alphaByte (float alpha) noexcept
+{
+    if (! (alpha > 0.0f))
+        return 0;
+
+    return alpha >= 1.0f ? (juce::uint8) 255 : (juce::uint8) juce::roundToInt (alpha * 255.0f);
+}
+} // namespace
+
+juce::Colour OscilloscopeView::traceColour (juce::Colour base, float alphaFactor) const noexcept
+{
+    // Brightness above 1 lifts the colour toward full brightness and the alpha toward opaque;
+    // below 1 it only fades the trace.
+    const float value = std::min (1.0f, base.getBrightness() * std::max (1.0f, brightness));
+    return juce::Colour (base.getHue(), base.getSaturation(), value, alphaByte (std::min (1.0f, alphaFactor * brightness)));
+}
+
+void OscilloscopeView::render (juce::Graphics& g)
+{
+    if (! backgroundImage.isValid() || updateRenderScale (renderScale))
+    {
+        rebuildBackground();
+        fullRedrawPending = true;
+    }
+
+    // The background image is opaque (it holds the fill), so it replaces the fill here.
+    if (backgroundImage.isValid())
+        drawImageScaled (g, backgroundImage, 0, 0, getWidth(), getHeight());
+    else
+        g.fillAll (backgroundColour);
+
+    if (windowLength > 0 && ! primaryWindow.empty())
+    {
+        const int plotW = juce::roundToInt (plotArea.getWidth());
+        const int plotH = juce::roundToInt (plotArea.getHeight());
+
+        if (fullRedrawPending && plotW > 0 && plotH > 0)
+        {
+            const int pixelW = std::max (1, juce::roundToInt ((float) plotW * renderScale));
+            const int pixelH = std::max (1, juce::roundToInt ((float) plotH * renderScale));
+
+            if (waveformImage.isValid() && waveformImage.getWidth() == pixelW && waveformImage.getHeight() == pixelH)
+                waveformImage.clear (waveformImage.getBounds());
+            else
+                waveformImage = createScaledImage (plotW, plotH, renderScale);
+
+            renderWaveformColumns (0, writtenExtent);
+            fullRedrawPending = false;
+        }
+
+        if (waveformImage.isValid() && plotW > 0 && plotH > 0)
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (plotArea.toNearestInt());
+            g.setOrigin (plotArea.getTopLeft().toInt());
+            drawImageScaled (g, waveformImage, 0, 0, (int) plotArea.getWidth(), (int) plotArea.getHeight());
+            drawSweepMarker (g, visibleRange());
+        }
+    }
+
+    drawScrollbar (g);
+    drawCursorReadout (g);
+}
+
+void OscilloscopeView::drawSweepMarker (juce::Graphics& g, const VisibleRange& range)
+{
+    const int len = windowLength;
+
+    if (! (writePosition > 0 && writePosition < len))
+        return;
+
+    const double at = (double) writePosition / len;
+    const double from = (double) range.s0 / len, to = (double) range.s1 / len;
+
+    if (at < from || at > to || to <= from)
+        return;
+
+    const float width = plotArea.getWidth(), height = plotArea.getHeight();
+    const float x = (float) ((at - from) / (to - from)) * width;
+    g.setColour (juce::Colours::white.withAlpha (sweepLineAlpha));
+    g.fillRect (juce::Rectangle<float> ((float) (int) x, 0.0f, 1.0f, height));
+
+    // The fade dims the oldest part of the trace just ahead of the sweep.
+    const float fadeWidth = width * sweepFadeShare;
+    g.setGradientFill (juce::ColourGradient (backgroundColour.withAlpha (sweepFadeAlpha), x + 1.0f, 0.0f,
+                                             backgroundColour.withAlpha ((juce::uint8) 0), x + fadeWidth, 0.0f, false));
+    g.fillRect (juce::Rectangle<float> (x + 1.0f, 0.0f, fadeWidth, height));
+}
+
+void OscilloscopeView::drawScrollbar (juce::Graphics& g)
+{
+    const auto track = getScrollbarTrack();
+
+    if (track.isEmpty())
+        return;
+
+    g.setColour (gridColour.withAlpha (scrollTrackAlpha));
+    g.fillRoundedRectangle (track, scrollbarRadius);
+    g.setColour (labelColour.withAlpha (alphaByte (thumbDragging ? thumbAlphaDragging : thumbAlphaIdle)));
+    g.fillRoundedRectangle (getScrollbarThumb(), scrollbarRadius);
+}
+
+//==============================================================================
+void OscilloscopeView::renderWaveformColumns (int from, int to)
+{
+    if (! waveformImage.isValid() || windowLength <= 0 || from >= to)
+        return;
+
+    const int pixelW = waveformImage.getWidth();
+    const int pixelH = waveformImage.getHeight();
+    const auto range = visibleRange();
+
+    if (pixelW <= 0 || pixelH <= 0 || range.s1 - range.s0 <= 1)
+        return;
+
+    const double perColumn = (double) (range.s1 - range.s0) / pixelW;
+    const int first = std::clamp ((int) std::trunc ((from - range.s0) / perColumn), 0, pixelW);
+    const int last = (int) std::clamp (std::ceil ((to - range.s0) / perColumn), 0.0, (double) pixelW);
+
+    if (first >= last)
+        return;
+
+    const juce::Rectangle<int> columns (first, 0, last - first, pixelH);
+    waveformImage.clear (columns);
+
+    juce::Graphics g (waveformImage);
+    g.reduceClipRegion (columns); // a stroke must not spill into columns drawn earlier
+
+    const float h = (float) pixelH;
+    const TraceArea whole { h * 0.5f, h * 0.5f };
+    const TraceArea primaryArea = splitView ? TraceArea { h * 0.25f, h * 0.25f } : whole;
+    const TraceArea secondaryArea = splitView ? TraceArea { h * 0.75f, h * 0.25f } : whole;
+
+    const auto primary = referenceOverlay ? referencePrimaryColour : primaryColour;
+    const auto secondary = referenceOverlay ? referenceSecondaryColour : secondaryColour;
+    const auto ghost = juce::Colour (ghostBaseColour.getHue(), ghostSaturation, ghostBaseColour.getBrightness(),
+                                     ghostBaseColour.getAlpha());
+    const bool spectral = spectralColouring && ! primaryHues.empty();
+
+    for (const int id : curveDrawOrder)
+    {
+        if (id == 1 && primaryVisible)
+        {
+            if (spectral)
+                drawSpectralSpans (g, primaryWindow, primaryHues, primaryArea, 1.0f, first, last, range, perColumn);
+            else
+                drawTraceSpans (g, primaryWindow, primaryArea, primary, 1.0f, first, last, to, range, perColumn);
+        }
+        else if (id == 2 && secondaryVisible)
+        {
+            if (spectral)
+                drawSpectralSpans (g, secondaryWindow, secondaryHues, secondaryArea, secondaryAlpha, first, last, range, perColumn);
+            else
+                drawTraceSpans (g, secondaryWindow, secondaryArea, secondary, secondaryAlpha, first, last, to, range, perColumn);
+        }
+        else if (id == 0 && ghostVisible && sidechainAvailable && ! ghostPrimaryWindow.empty())
+        {
+            // The ghost keeps its own colour in reference mode and is never spectrally coloured.
+            if (primaryVisible)
+                drawTraceSpans (g, ghostPrimaryWindow, primaryArea, ghost, ghostPrimaryAlpha, first, last, to, range, perColumn);
+
+            if (secondaryVisible)
+                drawTraceSpans (g, ghostSecondaryWindow, secondaryArea, ghost, ghostSecondaryAlpha, first, last, to, range, perColumn);
+        }
+    }
+}
+
+void OscilloscopeView::drawTraceSpans (juce::Graphics& g, const std::vector<float>& buffer, TraceArea area,
+                                       juce::Colour colour, float alphaFactor, int first, int last, int to,
+                                       const VisibleRange& range, double perColumn)
+{
+    // Each column is reduced to its minimum and maximum: the cost follows the plot width,
+    // not the number of samples.
+    juce::Path path;
+    bool started = false;
+    const int size = (int) buffer.size();
+    columnBottoms.clear();
+
+    for (int c = first; c < last; ++c)
+    {
+        const int start = range.s0 + (int) (perColumn * c);
+        const int end = std::min ({ to, range.s1, range.s0 + (int) (perColumn * (c + 1)) });
+
+        if (start >= end || start < 0 || end > size)
+            continue;
+
+        const auto [low, high] = std::minmax_element (buffer.begin() + start, buffer.begin() + end);
+        const float top = area.yOf (*high, verticalScale);
+        const float bottom = std::max (area.yOf (*low, verticalScale), top + 1.0f);
+
+        if (! started)
+            path.startNewSubPath ((float) c, top);
+        else
+            path.lineTo ((float) c, top);
+
+        started = true;
+        columnBottoms.emplace_back ((float) c, bottom);
+    }
+
+    if (! started)
+        return;
+
+    for (auto it = columnBottoms.rbegin(); it != columnBottoms.rend(); ++it)
+        path.lineTo (*it);
+
+    path.closeSubPath();
+    g.setColour (traceColour (colour, alphaFactor));
+    g.fillPath (path);
+    g.strokePath (path, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
+void OscilloscopeView::drawSpectralSpans (juce::Graphics& g, const std::vector<float>& buffer,
+                                          const std::vector<float>& hues, TraceArea area, float factor, int first,
+                                          int last, const VisibleRange& range, double perColumn)
+{
+    if (range.s1 - range.s0 < 2)
+        return;
+
+    const int size = (int) std::min (buffer.size(), hues.size());
+    const float value = std::min (1.0f, spectralBrightness * std::max (1.0f, brightness));
+    const auto alpha = alphaByte (std::min (1.0f, factor * brightness));
+    bool havePrevious = false;
+    float previousTop = 0.0f, previousBottom = 0.0f;
+
+    for (int c = first; c < last; ++c)
+    {
+        // Unlike the outline traces, a span takes its whole column: the spans join up anyway.
+        const int start = range.s0 + (int) (c * perColumn);
+        const int end = std::min (range.s1, range.s0 + (int) ((c + 1) * perColumn));
+
+        if (start >= end || start < 0 || end > size)
+            continue;
+
+        const auto [low, high] = std::minmax_element (buffer.begin() + start, buffer.begin() + end);
+        const float yTop = area.yOf (*high, verticalScale);
+        const float yBottom = std::max (area.yOf (*low, verticalScale), yTop + 1.0f);
+        float top = yTop, bottom = yBottom;
+
+        // Joined to the previous span, so steep edges stay connected.
+        if (havePrevious)
+        {
+            top = std::min (yTop, previousBottom);
+            bottom = std::max (yBottom, previousTop);
+        }
+
+        havePrevious = true;
+        previousTop = yTop;
+        previousBottom = yBottom;
+
+        const float hue = hues[(size_t) std::clamp ((start + end) / 2, 0, size - 1)];
+        g.setColour (juce::Colour (hue, spectralSaturation, value, alpha));
+        g.fillRect (juce::Rectangle<float> ((float) c, top, spectralSpanWidth, std::max (2.0f, bottom - top)));
+    }
+}
+
+void OscilloscopeView::clearWaveformFrom (int sample)
+{
+    if (! waveformImage.isValid() || windowLength <= 0)
+        return;
+
+    const auto range = visibleRange();
+    const int pixelW = waveformImage.getWidth();
+
+    if (range.s1 - range.s0 <= 1)
+        return;
+
+    const double column = std::trunc ((sample - range.s0) / ((double) (range.s1 - range.s0) / pixelW));
+
+    if (column < 0.0)
+        waveformImage.clear (waveformImage.getBounds());
+    else if (column < pixelW)
+        waveformImage.clear ({ (int) column, 0, pixelW - (int) column, waveformImage.getHeight() });
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "engine/SinkRegistry.h"
+#include "ui/look/HintManager.h"
+#include "ui/spectrum/AudioVisualizerBase.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+/** The stereo side panel: a goniometer (mid up, side across, a fading phosphor-like picture),
+    the overall correlation of left and right as a bar from -1 to +1, and the correlation per
+    octave band (ten bands from 31.5 Hz to 16 kHz) as bars around a centre line.
+
+    The processor pushes audio into the base's FIFO on the audio thread; the base's 16 ms
+    timer drains it into the history rings and calls processNewAudio on the message thread,
+    where all the analysis runs: the goniometer plot of the newest 1024 samples, the overall
+    correlation over the whole 8192-sample history and two 8192-point transforms for the
+    bands. All buffers and the transform are made in the constructor.
+
+    Threads: pushBuffer on the audio thread (the base's FIFO only); setSampleRate on the
+    thread that prepares the processor; everything else on the message thread. */
+class StereoMeteringPanel : public AudioVisualizerBase,
+                            public IAudioDataSink
+{
+public:
+    static constexpr int fifoCapacity = 8192;
+    static constexpr int historyLength = 8192;
+    static constexpr int fftOrder = 13;
+    static constexpr int fftSize = 1 << fftOrder;
+    static constexpr int numBands = 10;
+    static constexpr int titleHeight = 20;
+    static constexpr int correlationHeight = 62;
+
+    static constexpr std::array<float, numBands> bandCentres { 31.5f, 63.0f, 125.0f, 250.0f, 500.0f,
+                                                               1000.0f, 2000.0f, 4000.0f, 8000.0f, 16000.0f };
+
+    StereoMeteringPanel();
+    ~StereoMeteringPanel() override;
+
+    // IAudioDataSink (pushBuffer: audio thread).
+    void pushBuffer (const juce::AudioBuffer<float>& buffer) override;
+    void setSampleRate (double rate) override;
+    void setTransport (double, bool, double) override {}
+
+    /** The hint service for the hover hint; null (the default) shows none. */
+    void setHintManager (HintManager* manager);
+
+    /** The panel reads the theme at paint time; this refills the goniometer picture with the
+        new background at once (not only at the next tick with audio) and repaints. */
+    void applyThemeColours();
+
+    /** Smoothed overall correlation, -1..1. */
+    float getCorrelation() const noexcept { return correlation; }
+    /** Smoothed correlation of one band, -1..1. */
+    float getOctaveCorrelation (int band) const noexcept { return octaveCorrelation[(size_t) band]; }
+    /** The FFT bins first..last (inclusive) that a band sums at the current sample rate;
+        none when last < first. */
+    struct BinSpan
+    {
+        int first, last;
+    };
+    BinSpan getBandBins (int band) const noexcept;
+
+    juce::Rectangle<int> getGoniometerSection() const noexcept { return goniometerSection; }
+    juce::Rectangle<int> getCorrelationSection() const noexcept { return correlationSection; }
+    juce::Rectangle<int> getOctaveSection() const noexcept { return octaveSection; }
+    juce::Rectangle<int> getGoniometerArea() const noexcept { return goniometerArea; }
+
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void resized() override;
+
+protected:
+    void render (juce::Graphics& g) override;
+    void processNewAudio (int numNewSamples) override;
+
+private:
+    void rebuildGoniometerImage (bool scaleChanged);
+    void plotGoniometer();
+    void updateCorrelation();
+    void updateOctaveCorrelation (int numNewSamples);
+
+    void drawGoniometer (juce::Graphics& g);
+    void drawCorrelation (juce::Graphics& g) const;
+    void drawOctaveBars (juce::Graphics& g) const;
+
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::vector<float> window;
+    std::vector<float> leftSpectrum;
+    std::vector<float> rightSpectrum;
+    double windowEnergy = 0.0;
+    juce::Image goniometerImage;
+    juce::Rectangle<int> goniometerArea;
+    juce::uint32 imageBackground = 0;
+    float imageScale = 0.0f;
+    int imageSize = 0;
+    float correlation = 0.0f;
+    std::array<float, numBands> octaveCorrelation {};
+    juce::Rectangle<int> goniometerSection, correlationSection, octaveSection;
+    HintManager* hintManager = nullptr;
+    HintManager::Handle hoverHint;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoMeteringPanel)
+};
