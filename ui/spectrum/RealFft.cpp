@@ -1,7 +1,5 @@
 #include "ui/spectrum/RealFft.h"
 
-#include "engine/SettingsStore.h"
-
 #include <fftw3.h>
 
 #include <algorithm>
@@ -81,6 +79,18 @@ public:
         wake.wait (lock, [&] { return entries[(size_t) order].measured != nullptr || stopping; });
     }
 
+    void setWisdomFile (const juce::File& file)
+    {
+        const std::lock_guard<std::mutex> lock (entriesLock);
+        wisdomFile = file;
+    }
+
+    juce::File getWisdomFile()
+    {
+        const std::lock_guard<std::mutex> lock (entriesLock);
+        return wisdomFile;
+    }
+
     ~PlanStore()
     {
         {
@@ -123,7 +133,7 @@ private:
 
     void run()
     {
-        const auto wisdom = RealFft::wisdomFile();
+        const auto wisdom = getWisdomFile();
 
         if (wisdom.existsAsFile())
             fftwf_import_wisdom_from_filename (wisdom.getFullPathName().toRawUTF8()); // 0 (unreadable): measure anew
@@ -164,7 +174,7 @@ private:
     /** Written beside and then moved over the old file, so a reader never sees half of it. */
     static void saveWisdom (const juce::File& file)
     {
-        if (! file.getParentDirectory().createDirectory())
+        if (file == juce::File() || ! file.getParentDirectory().createDirectory())
             return;
 
         const auto temporary = file.getSiblingFile (file.getFileName() + ".new");
@@ -181,6 +191,7 @@ private:
     std::deque<int> queue;
     std::atomic<int> published { 0 };
     bool stopping = false;
+    juce::File wisdomFile; // none: measurements last only as long as the process
     std::thread worker;
 };
 } // namespace
@@ -231,7 +242,12 @@ void RealFft::waitUntilTuned()
     refreshPlan();
 }
 
-juce::File RealFft::wisdomFile()
+void RealFft::setWisdomFile (const juce::File& file)
 {
-    return makeSettingsOptions().getDefaultFile().getSiblingFile ("fftw-wisdom.txt");
+    PlanStore::instance().setWisdomFile (file);
+}
+
+juce::File RealFft::getWisdomFile()
+{
+    return PlanStore::instance().getWisdomFile();
 }

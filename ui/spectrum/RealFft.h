@@ -14,8 +14,9 @@
     while (usedFramesBeforeTuning frames, a few seconds of display), a background thread
     measures the fastest plan for it (FFTW_MEASURE: up to a second of planning the first
     time) and every transform of that size switches to it at its next frame. The measurements
-    are kept as FFTW wisdom in a file beside the settings, so later runs get the tuned plans
-    within milliseconds. A missing or unreadable wisdom file only means measuring again.
+    are kept as FFTW wisdom in a file (setWisdomFile; the spectrum view puts it beside the
+    settings), so later runs get the tuned plans within milliseconds. A missing or unreadable
+    wisdom file only means measuring again.
 
     Threads: construction, perform and destruction on the thread that owns the transform
     (the view's message thread); the measuring runs on the planner's own thread. FFTW's
@@ -53,8 +54,11 @@ public:
     /** Blocks until the measured plan of this size exists and takes it (benchmarks, tests). */
     void waitUntilTuned();
 
-    /** The wisdom file of this user: beside the settings file. */
-    static juce::File wisdomFile();
+    /** Any thread. Where measurements are read from (when the planner thread starts) and
+        written to; the program puts it beside the settings file. None by default: then the
+        measurements last as long as the process. */
+    static void setWisdomFile (const juce::File& file);
+    static juce::File getWisdomFile();
 
 private:
     void refreshPlan() noexcept;

@@ -22,8 +22,10 @@ constexpr std::uint32_t exponentMask = 0x7f800000u;
 
 // The per-bin loops run over every bin of every frame. Compiled twice, the program picks the
 // AVX2 version at load time on processors that have it (twice the vector width of the
-// baseline SSE2) and the baseline one elsewhere.
-#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__clang__)
+// baseline SSE2) and the baseline one elsewhere. Not under the sanitizers: the load-time
+// chooser would run instrumented before the sanitizer's runtime is up.
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__clang__) \
+    && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
  #define OVELIN_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
  #define OVELIN_VECTOR_CLONES

@@ -56,6 +56,10 @@ double worstError (RealFft& fft, const std::vector<float>& x)
 // within 1e-5.
 TEST (RealFft, MatchesTheDirectDftOnEstimatedAndOnMeasuredPlans)
 {
+    const auto wisdom = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("ovelin-fftw-wisdom.txt");
+    wisdom.deleteFile();
+    RealFft::setWisdomFile (wisdom);
+
     for (const int order : { 8, 11 })
     {
         RealFft fft (order);
@@ -68,7 +72,9 @@ TEST (RealFft, MatchesTheDirectDftOnEstimatedAndOnMeasuredPlans)
     }
 
     // The measurements are kept for the next run.
-    EXPECT_TRUE (RealFft::wisdomFile().existsAsFile());
+    EXPECT_TRUE (wisdom.existsAsFile());
+    RealFft::setWisdomFile ({});
+    wisdom.deleteFile();
 }
 
 TEST (RealFft, SizesOutsideTheRangeAreLimited)
