@@ -143,8 +143,7 @@ void OscilloscopeView::setTimeDivision (int division)
     resetWindowCounters();
     samplesSinceReset = 0;
 
-    if (waveformImage.isValid())
-        waveformImage.clear (waveformImage.getBounds());
+    clearWaveform();
 
     repaint();
 }

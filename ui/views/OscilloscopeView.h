@@ -116,6 +116,14 @@ public:
     void setBrightness (float value) override;
     float getBrightness() const override { return brightness; }
 
+    /** The view behind a controls pointer: null for a null pointer and for any other
+        implementation of the interface. Callers that hold only the interface use this
+        instead of a static cast. */
+    static OscilloscopeView* fromControls (IOscilloscopeControls* controls) noexcept
+    {
+        return dynamic_cast<OscilloscopeView*> (controls);
+    }
+
     // Editor, preferences and display state (message thread).
     int getTimeDivision() const noexcept { return timeDivision; }
     double getHostBpm() const noexcept { return hostBpm; }
@@ -223,11 +231,18 @@ private:
     VisibleRange visibleRange() const noexcept;
     void renderWaveformColumns (int from, int to);
     void clearWaveformFrom (int sample);
+    /** Clears the whole waveform image (nothing when there is none). */
+    void clearWaveform();
     void drawTraceSpans (juce::Graphics& g, const std::vector<float>& buffer, TraceArea area, juce::Colour colour,
                          float alphaFactor, int first, int last, int to, const VisibleRange& range, double perColumn);
     void drawSpectralSpans (juce::Graphics& g, const std::vector<float>& buffer, const std::vector<float>& hues,
                             TraceArea area, float factor, int first, int last, const VisibleRange& range, double perColumn);
     void drawSweepMarker (juce::Graphics& g, const VisibleRange& range);
+    /** The part of the component (logical pixels) that shows waveform columns [first, last). */
+    juce::Rectangle<int> columnsArea (int first, int last) const noexcept;
+    void markFrameDirty (juce::Rectangle<int> area) { frameDirty.addWithoutMerging (area); }
+    /** Brings the dirty parts of the frame up to date from the background and the waveform image. */
+    void composeFrame();
     void drawScrollbar (juce::Graphics& g);
     void drawCursorReadout (juce::Graphics& g);
     juce::Colour traceColour (juce::Colour base, float alphaFactor) const noexcept;
@@ -265,8 +280,11 @@ private:
     std::vector<float> ghostPrimaryWindow, ghostSecondaryWindow;
     float ghostFastEnvelope = 0.0f, ghostSlowEnvelope = 0.0f;
 
-    // Drawing caches.
-    juce::Image backgroundImage, waveformImage;
+    // Drawing caches. The frame is the background with the waveform image laid over it, kept
+    // up to date only where either changed (frameDirty), so a paint copies one opaque image
+    // instead of blending two.
+    juce::Image backgroundImage, waveformImage, frameImage;
+    juce::RectangleList<int> frameDirty;
     bool fullRedrawPending = true;
     juce::Rectangle<float> plotArea;
 

@@ -107,6 +107,7 @@ void OscilloscopeView::rebuildBackground()
     renderScale = juce::Component::getApproximateScaleFactorForComponent (this) * getDisplayScale();
     backgroundImage = createScaledImage (width, height, renderScale);
 
+    markFrameDirty (getLocalBounds());
     juce::Graphics g (backgroundImage);
     g.addTransform (juce::AffineTransform::scale (renderScale));
 

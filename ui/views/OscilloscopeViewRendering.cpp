@@ -47,43 +47,96 @@ void OscilloscopeView::render (juce::Graphics& g)
         fullRedrawPending = true;
     }
 
-    // The background image is opaque (it holds the fill), so it replaces the fill here.
-    if (backgroundImage.isValid())
-        drawImageScaled (g, backgroundImage, 0, 0, getWidth(), getHeight());
+    const bool hasWindow = windowLength > 0 && ! primaryWindow.empty();
+    const int plotW = juce::roundToInt (plotArea.getWidth());
+    const int plotH = juce::roundToInt (plotArea.getHeight());
+
+    if (hasWindow && fullRedrawPending && plotW > 0 && plotH > 0)
+    {
+        const int pixelW = std::max (1, juce::roundToInt ((float) plotW * renderScale));
+        const int pixelH = std::max (1, juce::roundToInt ((float) plotH * renderScale));
+
+        if (waveformImage.isValid() && waveformImage.getWidth() == pixelW && waveformImage.getHeight() == pixelH)
+            waveformImage.clear (waveformImage.getBounds());
+        else
+            waveformImage = createScaledImage (plotW, plotH, renderScale);
+
+        renderWaveformColumns (0, writtenExtent);
+        markFrameDirty (plotArea.toNearestInt());
+        fullRedrawPending = false;
+    }
+
+    composeFrame();
+
+    if (frameImage.isValid())
+        drawImageScaled (g, frameImage, 0, 0, getWidth(), getHeight());
     else
         g.fillAll (backgroundColour);
 
-    if (windowLength > 0 && ! primaryWindow.empty())
+    if (hasWindow)
     {
-        const int plotW = juce::roundToInt (plotArea.getWidth());
-        const int plotH = juce::roundToInt (plotArea.getHeight());
-
-        if (fullRedrawPending && plotW > 0 && plotH > 0)
-        {
-            const int pixelW = std::max (1, juce::roundToInt ((float) plotW * renderScale));
-            const int pixelH = std::max (1, juce::roundToInt ((float) plotH * renderScale));
-
-            if (waveformImage.isValid() && waveformImage.getWidth() == pixelW && waveformImage.getHeight() == pixelH)
-                waveformImage.clear (waveformImage.getBounds());
-            else
-                waveformImage = createScaledImage (plotW, plotH, renderScale);
-
-            renderWaveformColumns (0, writtenExtent);
-            fullRedrawPending = false;
-        }
-
         if (waveformImage.isValid() && plotW > 0 && plotH > 0)
         {
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (plotArea.toNearestInt());
             g.setOrigin (plotArea.getTopLeft().toInt());
-            drawImageScaled (g, waveformImage, 0, 0, (int) plotArea.getWidth(), (int) plotArea.getHeight());
             drawSweepMarker (g, visibleRange());
+        }
+
+        drawScrollbar (g);
+    }
+
+    drawCursorReadout (g);
+}
+
+void OscilloscopeView::composeFrame()
+{
+    if (! backgroundImage.isValid())
+        return;
+
+    if (! frameImage.isValid() || frameImage.getBounds() != backgroundImage.getBounds())
+    {
+        frameImage = juce::Image (juce::Image::RGB, backgroundImage.getWidth(), backgroundImage.getHeight(), false,
+                                  juce::SoftwareImageType());
+        frameDirty = getLocalBounds();
+    }
+
+    if (frameDirty.isEmpty())
+        return;
+
+    juce::Graphics g (frameImage);
+    g.addTransform (juce::AffineTransform::scale (renderScale));
+    const bool withWaveform = windowLength > 0 && ! primaryWindow.empty() && waveformImage.isValid()
+                              && (int) plotArea.getWidth() > 0 && (int) plotArea.getHeight() > 0;
+
+    for (const auto& area : frameDirty)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+
+        if (! g.reduceClipRegion (area))
+            continue;
+
+        drawImageScaled (g, backgroundImage, 0, 0, getWidth(), getHeight());
+
+        if (withWaveform && g.reduceClipRegion (plotArea.toNearestInt()))
+        {
+            g.setOrigin (plotArea.getTopLeft().toInt());
+            drawImageScaled (g, waveformImage, 0, 0, (int) plotArea.getWidth(), (int) plotArea.getHeight());
         }
     }
 
-    drawScrollbar (g);
-    drawCursorReadout (g);
+    frameDirty.clear();
+}
+
+juce::Rectangle<int> OscilloscopeView::columnsArea (int first, int last) const noexcept
+{
+    // Waveform pixels map onto the plot's truncated width; one pixel of margin covers rounding.
+    const int pixelW = std::max (1, waveformImage.getWidth());
+    const float perPixel = (float) (int) plotArea.getWidth() / (float) pixelW;
+    const int x0 = (int) std::floor (plotArea.getX() + (float) first * perPixel) - 1;
+    const int x1 = (int) std::ceil (plotArea.getX() + (float) last * perPixel) + 1;
+    return juce::Rectangle<int> (x0, (int) plotArea.getY() - 1, x1 - x0, (int) plotArea.getHeight() + 2)
+        .getIntersection (plotArea.toNearestInt());
 }
 
 void OscilloscopeView::drawSweepMarker (juce::Graphics& g, const VisibleRange& range)
@@ -146,6 +199,7 @@ void OscilloscopeView::renderWaveformColumns (int from, int to)
 
     const juce::Rectangle<int> columns (first, 0, last - first, pixelH);
     waveformImage.clear (columns);
+    markFrameDirty (columnsArea (first, last));
 
     juce::Graphics g (waveformImage);
     g.reduceClipRegion (columns); // a stroke must not spill into columns drawn earlier
@@ -291,7 +345,21 @@ void OscilloscopeView::clearWaveformFrom (int sample)
     const double column = std::trunc ((sample - range.s0) / ((double) (range.s1 - range.s0) / pixelW));
 
     if (column < 0.0)
-        waveformImage.clear (waveformImage.getBounds());
+    {
+        clearWaveform();
+    }
     else if (column < pixelW)
+    {
         waveformImage.clear ({ (int) column, 0, pixelW - (int) column, waveformImage.getHeight() });
+        markFrameDirty (columnsArea ((int) column, pixelW));
+    }
+}
+
+void OscilloscopeView::clearWaveform()
+{
+    if (! waveformImage.isValid())
+        return;
+
+    waveformImage.clear (waveformImage.getBounds());
+    markFrameDirty (plotArea.toNearestInt());
 }

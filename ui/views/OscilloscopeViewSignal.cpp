@@ -225,8 +225,7 @@ void OscilloscopeView::processTempoSynced (int /*newSamples*/, int historySize)
         // picture starts clean; in the other modes the new sweep overwrites the old one.
         if (channelMode == 2)
         {
-            if (waveformImage.isValid())
-                waveformImage.clear (waveformImage.getBounds());
+            clearWaveform();
 
             writtenExtent = 0;
         }

@@ -50,8 +50,9 @@ public:
 
     /** Analyses the newest frame of two history rings and fills columnDb with width levels
         in dB, one per pixel column of a plot of that width on the axis. The frame is the
-        getSize() samples from ring slot start on, circularly (the rings' write position
-        gives the newest frame, oldest sample first). Channel mode 1 analyses the left ring,
+        getSize() samples just before ring slot start, circularly, oldest first: with start
+        the rings' write position, the newest frame (for rings of exactly getSize() slots,
+        the frame from slot start on). Channel mode 1 analyses the left ring,
         every other mode (L + R) / 2. Rings shorter than getSize() leave every column at the
         floor. Non-finite samples count as silence. */
     void analyseFrame (const std::vector<float>& left, const std::vector<float>& right, int start,

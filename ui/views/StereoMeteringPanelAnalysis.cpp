@@ -12,7 +12,9 @@ constexpr juce::uint8 fadeAlpha = 38;     // each tick with audio fades the pict
 constexpr int plottedSamples = 1024;      // the newest samples drawn per tick ...
 constexpr int plotStride = 4;             // ... every fourth of them: 256 points
 constexpr float plotReach = 0.88f;        // full scale reaches this fraction of the half width
-constexpr float splat[3][3] = { { 0.15f, 0.45f, 0.15f }, { 0.45f, 1.0f, 0.45f }, { 0.15f, 0.45f, 0.15f } };
+// The splat of one point over its 3 x 3 pixels, as weights out of 255 (0.15, 0.45, 1 rounded
+// the way Colour::interpolatedWith rounds them).
+constexpr int splatAmounts[3][3] = { { 38, 115, 38 }, { 115, 255, 115 }, { 38, 115, 38 } };
 
 constexpr double silenceGuard = 1e-10;    // below this the overall correlation target is 0
 constexpr double bandEnergyGuard = 1e-9;  // a band quieter than this has correlation target 0
@@ -48,7 +50,10 @@ void StereoMeteringPanel::plotGoniometer()
         g.fillAll (background.withAlpha (fadeAlpha));
     }
 
-    const auto dot = juce::Colour (ThemeColours::primaryTrace);
+    // The picture is opaque (filled with the opaque theme background), so its stored,
+    // premultiplied pixels equal their colours and a tween of the raw pixel toward the dot
+    // is exactly JUCE's Colour::interpolatedWith.
+    const auto dot = juce::Colour (ThemeColours::primaryTrace).getPixelARGB();
     const auto& left = fifo.getHistoryLeft();
     const auto& right = fifo.getHistoryRight();
     const int length = fifo.getHistoryLength();
@@ -79,8 +84,12 @@ void StereoMeteringPanel::plotGoniometer()
                 if (px < 0 || py < 0 || px >= wi || py >= hi)
                     continue;
 
-                const auto old = pixels.getPixelColour (px, py);
-                pixels.setPixelColour (px, py, old.interpolatedWith (dot, splat[dy + 1][dx + 1]));
+                auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (px, py));
+                const int amount = splatAmounts[dy + 1][dx + 1];
+                if (amount >= 255)
+                    pixel->set (dot);
+                else
+                    pixel->tween (dot, (juce::uint32) amount);
             }
         }
     }
@@ -119,10 +128,12 @@ void StereoMeteringPanel::updateOctaveCorrelation (int numNewSamples)
     const auto& right = fifo.getHistoryRight();
     const int wp = fifo.getHistoryWritePosition();
 
-    // The newest fftSize samples, oldest first, windowed; the upper halves are the transform's work space.
+    // The newest fftSize samples, oldest first (the ring from wp to its end, then from its
+    // start), windowed; the upper halves are the transform's work space.
+    const int tail = fftSize - wp;
     for (int i = 0; i < fftSize; ++i)
     {
-        const auto index = (size_t) ((wp + i) % fftSize);
+        const auto index = (size_t) (i < tail ? wp + i : i - tail);
         leftSpectrum[(size_t) i] = window[(size_t) i] * left[index];
         rightSpectrum[(size_t) i] = window[(size_t) i] * right[index];
     }

@@ -54,10 +54,9 @@ void StereoMeteringPanel::drawGoniometer (juce::Graphics& g)
     const auto section = goniometerSection;
     drawTitle (g, "Goniometer", section.withHeight (titleHeight));
 
+    // The square is the panel's background (already painted) with the opaque picture over it.
     const auto area = goniometerArea;
     const int d = area.getWidth();
-    g.setColour (theme (ThemeColours::background));
-    g.fillRect (area);
     drawImageScaled (g, goniometerImage, area.getX(), area.getY(), d, d);
 
     const int cx = area.getX() + d / 2;
@@ -90,9 +89,8 @@ void StereoMeteringPanel::drawCorrelation (juce::Graphics& g) const
     const int labelY = y + h - lr;
     h -= lr;
 
+    // The bar box and the band slots below lie on the panel's background, already painted.
     const juce::Rectangle<int> barBox (x + 4, y + 2, std::max (0, w - 8), std::max (0, h - 4));
-    g.setColour (theme (ThemeColours::background));
-    g.fillRect (barBox);
 
     const int top = y + 2;
     const int bottom = y + (h - 4 > 0 ? h - 2 : 2);
@@ -146,9 +144,6 @@ void StereoMeteringPanel::drawOctaveBars (juce::Graphics& g) const
     for (int i = 0; i < numBands; ++i)
     {
         const float x0 = bx + (float) i * sw;
-        g.setColour (theme (ThemeColours::background));
-        g.fillRect (juce::Rectangle<float> (x0 + 1.0f, top, sw - 2.0f, (float) bh));
-
         const float value = octaveCorrelation[(size_t) i];
         const float v = std::clamp (value, -1.0f, 1.0f);
         const float e = std::abs (v) * (float) bh / 2.0f;

@@ -1,13 +1,17 @@
 // The loudness panel on the real processor: audio processed offline, block by block, the
 // panel stepped by hand; what the panel's text says is compared with EBU Tech 3341.
 #include "engine/OvelinAudioProcessor.h"
+#include "support/AllocationCounter.h"
 #include "support/ProcessorDriving.h"
 #include "support/ProcessorFixtures.h"
 #include "ui/views/LufsMeterPanel.h"
+#include "ui/views/StereoMeteringPanel.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -112,4 +116,42 @@ TEST_F (LufsPanelOnProcessor, TransportStartResetsOnlyWhenTheSettingSaysSo)
         EXPECT_EQ (box (1), resetOnPlay ? "--" : "-23.0") << "reset on play " << resetOnPlay;
         processor.setPlayHead (nullptr);
     }
+}
+
+TEST_F (LufsPanelOnProcessor, AudioThreadFeedsBothPanelsWithoutAllocatingWhileTheyTick)
+{
+    using ovelin::test::AllocationCounter;
+    StereoMeteringPanel stereo;
+    stereo.stopTimer();
+    stereo.setSize (180, 484);
+    processor.addAudioSink (&stereo);
+    processor.prepareToPlay (rate, hostBlock); // passes the rate to both panels
+
+    // The audio thread plays 3 s while the message thread ticks both panels as fast as it can:
+    // the only hand-overs are the panels' sample FIFOs and the meter's atomic readouts.
+    std::atomic<bool> finished { false };
+    AllocationCounter::reset();
+    std::thread audio ([&]
+    {
+        const AllocationCounter::ScopedAudioThread marked;
+        const auto amplitude = (float) std::pow (10.0, -23.0 / 20.0);
+        ovelin::test::runSineBlocks (processor, buffer, 3 * blocksPerSecond, 1000.0, amplitude, sampleIndex);
+        finished = true;
+    });
+
+    int ticks = 0;
+    while (! finished.load() || ticks < 2)
+    {
+        panel.timerCallback();
+        stereo.timerCallback();
+        ++ticks;
+    }
+    audio.join();
+
+    EXPECT_EQ (AllocationCounter::allocations(), 0);
+    EXPECT_EQ (AllocationCounter::frees(), 0);
+    panel.timerCallback();
+    EXPECT_EQ (box (0), "-23.0");
+    EXPECT_GT (stereo.getCorrelation(), 0.0f) << "the stereo panel saw the mono tone";
+    processor.removeAudioSink (&stereo);
 }

@@ -257,3 +257,32 @@ TEST (ReassignmentAnalysis, WindowDerivativeMatchesTheWindowsSlope)
         EXPECT_NEAR (analyzer.getDerivativeWindow()[(size_t) n], slope, 1e-7) << n;
     }
 }
+
+TEST (ReassignmentAnalysis, ReadsTheNewestFrameBeforeTheWritePosition)
+{
+    // A tone that starts in the middle of a ring twice the frame long: the frame before the
+    // write position holds only the tone, the older half only silence.
+    constexpr double rate = 48000.0;
+    constexpr int order = 11;
+    constexpr int size = 1 << order;
+    constexpr int width = 600;
+    const double tone = 128.0 * rate / size;
+
+    const auto linear = toneRings (size, tone, rate, 1.0);
+    std::vector<float> reference;
+    ReassignmentAnalyzer analyzer;
+    analyzer.prepare (order, rate, floorDb);
+    analyzer.analyseFrame (linear.left, linear.right, 0, 0, width, logAxis(), reference);
+
+    for (int writePosition : { 0, 1, 700, size, 2 * size - 1 })
+    {
+        std::vector<float> ring ((size_t) (2 * size), 0.0f);
+
+        for (int i = 0; i < size; ++i) // the frame's sample i sits i slots after the write position minus N
+            ring[(size_t) ((writePosition - size + i + 2 * size) % (2 * size))] = linear.left[(size_t) i];
+
+        std::vector<float> columns;
+        analyzer.analyseFrame (ring, ring, writePosition, 0, width, logAxis(), columns);
+        EXPECT_EQ (columns, reference) << "write position " << writePosition;
+    }
+}
