@@ -24,6 +24,12 @@ OvelinAudioProcessor::OvelinAudioProcessor (const NetworkEndpoints& endpoints)
       displayState (PluginState::displayType),
       updateChecker (OVELIN_VERSION_STRING, endpoints.updateFeed)
 {
+    // The standalone program has no host to route a sidechain: its inputs 3 and 4 are the
+    // reference input, so the bus is on from the start.
+    if (wrapperType == wrapperType_Standalone)
+        if (auto* sidechainBus = getBus (true, 1))
+            sidechainBus->enable (true);
+
     parameterListener = std::make_unique<ParameterListener> (parameters, dsp);
     parameterListener->pushAllToDsp();
 
@@ -185,6 +191,12 @@ juce::AudioProcessorEditor* OvelinAudioProcessor::createEditor()
     if (analytics != nullptr)
         analytics->trackEvent (AnalyticsEvent ("editor_opened"));
     return new OvelinAudioProcessorEditor (*this);
+}
+
+void OvelinAudioProcessor::pushAllToDsp()
+{
+    if (parameterListener != nullptr)
+        parameterListener->pushAllToDsp();
 }
 
 void OvelinAudioProcessor::disableTestSignal()

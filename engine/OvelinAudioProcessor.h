@@ -83,6 +83,10 @@ public:
     /** Switches the test signal off and tells the host, when it is on (message thread). */
     void disableTestSignal();
 
+    /** Sends the six audio parameters' current values to the DSP (message thread; after a
+        preset replaced the parameters). */
+    void pushAllToDsp();
+
     // IPeakLevelSource (any thread)
     float getMidPeakDb() const override { return dsp.getMidPeakDb(); }
     float getSidePeakDb() const override { return dsp.getSidePeakDb(); }

@@ -2,6 +2,7 @@
 #include "engine/ChannelModeStrategies.h"
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -177,8 +178,13 @@ void OvelinDSP::setChannelMode (int mode)
     // A strategy the audio thread never adopted is replaced and deleted here.
     delete pendingStrategy.exchange (next.release(), std::memory_order_acq_rel);
 
-    // The audio thread may have adopted a strategy since the first collection:
-    // free the slot again so that the strategy just published can be taken.
+    // The audio thread may have taken a strategy since the first collection and not parked
+    // the old one yet: wait until it has, then free the slot, so that the strategy just
+    // published can be taken at the next block. (An adoption that starts after this check
+    // takes the strategy just published itself.)
+    while (adopting.load())
+        std::this_thread::yield();
+
     collectRetiredStrategy();
 }
 
@@ -186,14 +192,21 @@ void OvelinDSP::adoptPendingStrategy() noexcept
 {
     // Only the audio thread fills the retired slot, and only while it is empty: a parked
     // strategy is never overwritten (and so never lost) before the message thread took it.
-    if (retiredStrategy.load (std::memory_order_acquire) != nullptr)
+    if (pendingStrategy.load() == nullptr)
         return;
 
-    if (auto* next = pendingStrategy.exchange (nullptr, std::memory_order_acq_rel))
+    adopting.store (true);
+    if (retiredStrategy.load() == nullptr)
     {
-        retiredStrategy.store (currentStrategy.release(), std::memory_order_release);
-        currentStrategy.reset (next);
+        if (auto* next = pendingStrategy.exchange (nullptr))
+        {
+            if (auto* pause = pauseAfterTakeForTesting.load (std::memory_order_relaxed))
+                pause();
+            retiredStrategy.store (currentStrategy.release());
+            currentStrategy.reset (next);
+        }
     }
+    adopting.store (false);
 }
 
 void OvelinDSP::collectRetiredStrategy() noexcept

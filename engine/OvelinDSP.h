@@ -25,8 +25,10 @@
     `pendingStrategy`; the audio thread adopts it and parks the old one in `retiredStrategy`,
     which only the message thread (or prepare and the destructor) deletes. The audio thread
     adopts only while the retired slot is empty, so it never overwrites a strategy that has
-    not been collected; setChannelMode collects before and after publishing, so a pending
-    strategy never waits behind a full slot once the call has returned. */
+    not been collected. setChannelMode collects before and after publishing; for the second
+    collection it first waits out an adoption the audio thread is in the middle of (a handful
+    of instructions, flagged by `adopting`), because a strategy parked after that collection
+    would block the one just published until the next change. The audio thread never waits. */
 class OvelinDSP final : public IDSPProcessor
 {
 public:
@@ -48,6 +50,13 @@ public:
     void setOutputPrimaryEnabled (bool enabled) override;
     void setOutputSecondaryEnabled (bool enabled) override;
     void setTransientLength (float milliseconds) override;
+
+    /** Tests only: when set, the audio thread calls it between taking a pending strategy and
+        parking the old one, to widen that window. Null in the program. */
+    static inline std::atomic<void (*)()> pauseAfterTakeForTesting { nullptr };
+
+    /** Whether a published strategy still waits for the audio thread (any thread; for tests). */
+    bool hasPendingStrategy() const noexcept { return pendingStrategy.load() != nullptr; }
 
     /** The mode exactly as last given to setChannelMode, even outside 0..3 (message thread). */
     int getChannelMode() const noexcept { return channelMode.load(); }
@@ -102,6 +111,7 @@ private:
     std::unique_ptr<IChannelModeStrategy> currentStrategy;
     std::atomic<IChannelModeStrategy*> pendingStrategy { nullptr };
     std::atomic<IChannelModeStrategy*> retiredStrategy { nullptr };
+    std::atomic<bool> adopting { false }; // set by the audio thread around its take-and-park
 
     juce::SmoothedValue<float> primaryGain, secondaryGain;
     float fastEnvelope = 0.0f;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace ovelin::test;
@@ -299,6 +301,75 @@ TEST (OvelinDSP, StrategyHandOverUnderStressNeitherLeaksNorFreesTwice)
         audio.join();
     }
     EXPECT_EQ (IChannelModeStrategy::getLiveInstanceCount(), baseline);
+}
+
+// A mode set while the audio thread is between taking the pending strategy and parking the
+// old one must still be taken at the next blocks, not wait for the change after it. The audio
+// thread pauses in that window (a test hook) whenever the test has armed it.
+namespace
+{
+std::atomic<bool> pauseArmed { false };
+std::atomic<bool> pausedAfterTake { false };
+
+void pauseInTheWindow()
+{
+    if (! pauseArmed.exchange (false))
+        return;
+    pausedAfterTake.store (true);
+    std::this_thread::sleep_for (std::chrono::milliseconds (2));
+}
+} // namespace
+
+TEST (OvelinDSP, AModeSetDuringAnAdoptionIsTakenAtTheNextBlocks)
+{
+    OvelinDSP dsp;
+    dsp.prepare (stereoSpec (16));
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    OvelinDSP::pauseAfterTakeForTesting.store (&pauseInTheWindow);
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 16);
+        buffer.clear();
+        while (running.load())
+        {
+            dsp.process (buffer);
+            blocks.fetch_add (1);
+        }
+    });
+
+    // Generous bounds: on a loaded machine the audio thread may be descheduled for a while.
+    const auto waitFor = [] (const std::function<bool()>& condition)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (! condition() && juce::Time::getMillisecondCounter() < deadline)
+            std::this_thread::yield();
+        return condition();
+    };
+    const auto waitForBlocks = [&] (int count)
+    {
+        const int target = blocks.load() + count;
+        return waitFor ([&] { return blocks.load() >= target; });
+    };
+
+    int stuck = 0;
+    for (int i = 0; i < 200 && stuck == 0; ++i)
+    {
+        pausedAfterTake.store (false);
+        pauseArmed.store (true);
+        dsp.setChannelMode (i % 4);
+        ASSERT_TRUE (waitFor ([] { return pausedAfterTake.load(); })) << "the audio thread took nothing";
+
+        dsp.setChannelMode ((i + 1) % 4); // while the audio thread sits in the window
+        // Two whole blocks after the call returned: the first may have started before it.
+        ASSERT_TRUE (waitForBlocks (2)) << "the audio thread stopped";
+        if (dsp.hasPendingStrategy())
+            stuck = i + 1;
+    }
+    running = false;
+    audio.join();
+    OvelinDSP::pauseAfterTakeForTesting.store (nullptr);
+    EXPECT_EQ (stuck, 0) << "the strategy of round " << stuck << " was still pending two blocks later";
 }
 
 TEST (OvelinDSP, TransientLengthSetsTheEnvelopeCoefficient)

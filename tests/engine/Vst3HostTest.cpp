@@ -231,3 +231,113 @@ TEST_F (Vst3Host, StateRoundTripRestoresTheParameters)
     }
     EXPECT_NEAR (parameter ("Gain")->getValue(), gainNormalised (-30.0f), 1.0e-3f);
 }
+
+namespace
+{
+/** The plug-in's state with "channelMode" of its display state set to mode. JUCE's VST3
+    host wraps the plug-in's own state: an XML "VST3PluginState" whose "IComponent" element
+    holds, in Base64, what the plug-in's component wrote (its binary XML first). */
+juce::MemoryBlock stateWithChannelMode (juce::AudioPluginInstance& plugin, int mode)
+{
+    juce::MemoryBlock hostBlock;
+    plugin.getStateInformation (hostBlock);
+    auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int) hostBlock.getSize());
+    auto* component = hostXml != nullptr ? hostXml->getChildByName ("IComponent") : nullptr;
+    if (component == nullptr)
+        return {};
+
+    juce::MemoryBlock pluginBlock;
+    if (! pluginBlock.fromBase64Encoding (component->getAllSubText()))
+        return {};
+    auto pluginXml = juce::AudioProcessor::getXmlFromBinary (pluginBlock.getData(), (int) pluginBlock.getSize());
+    if (pluginXml == nullptr)
+        return {};
+
+    auto state = juce::ValueTree::fromXml (*pluginXml);
+    auto display = state.getChildWithName ("Display");
+    if (! display.isValid())
+    {
+        display = juce::ValueTree ("Display");
+        state.appendChild (display, nullptr);
+    }
+    display.setProperty ("channelMode", mode, nullptr);
+
+    juce::MemoryBlock newPluginBlock;
+    juce::AudioProcessor::copyXmlToBinary (*state.createXml(), newPluginBlock);
+    component->deleteAllTextElements();
+    component->addTextElement (newPluginBlock.toBase64Encoding());
+
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*hostXml, result);
+    return result;
+}
+
+void pumpMessages (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+} // namespace
+
+// The host opens and closes the window again and again, with the pointer over the plot (the
+// views hold hover hints when they die) and with restored states of every channel mode; the
+// window's close must touch nothing it already freed, and the audio runs in the restored mode.
+TEST_F (Vst3Host, EditorOpensAndClosesRepeatedlyAndAppliesTheRestoredChannelMode)
+{
+    ASSERT_TRUE (plugin->hasEditor());
+    setNormalised ("mid", 0.0f); // the primary output off: each mode leaves its own trace
+    const auto input = stereoSine();
+
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int mode = 1; mode <= 3; ++mode)
+        {
+            SCOPED_TRACE ("channel mode " + std::to_string (mode));
+            const auto state = stateWithChannelMode (*plugin, mode);
+            ASSERT_GT (state.getSize(), 0u);
+            plugin->setStateInformation (state.getData(), (int) state.getSize());
+
+            {
+                std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+                ASSERT_NE (editor, nullptr);
+                editor->setTopLeftPosition (40, 40);
+                editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+                editor->setVisible (true);
+                pumpMessages (150);
+
+                auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+                const auto centre = editor->getScreenBounds().getCentre().toFloat();
+                mouse.setScreenPosition (centre);
+                pumpMessages (100);
+                mouse.setScreenPosition (centre + juce::Point<float> (20.0f, 10.0f));
+                pumpMessages (250); // the views' timers and the editor's 200 ms poll run
+                plugin->editorBeingDeleted (editor.get());
+            }
+            pumpMessages (50);
+
+            const auto output = run (input);
+            for (int n = 0; n < blockSize; ++n)
+            {
+                const float l = input.getSample (0, n), r = input.getSample (1, n);
+                const float outL = output.getSample (0, n), outR = output.getSample (1, n);
+                if (mode == 1) // left/right: the left channel off, the right one passes
+                {
+                    ASSERT_NEAR (outL, 0.0f, rounding) << n;
+                    ASSERT_NEAR (outR, r, rounding) << n;
+                }
+                else if (mode == 3) // mono sum: the one output is off
+                {
+                    ASSERT_NEAR (outL, 0.0f, rounding) << n;
+                    ASSERT_NEAR (outR, 0.0f, rounding) << n;
+                }
+            }
+            if (mode == 2) // tonal/transient: the tonal part alone, neither silent nor the side
+            {
+                EXPECT_GT (output.getMagnitude (0, 0, blockSize), 0.01f);
+                float sideDifference = 0.0f;
+                for (int n = 0; n < blockSize; ++n)
+                    sideDifference = juce::jmax (sideDifference, std::abs (output.getSample (0, n) - 0.5f * (input.getSample (0, n) - input.getSample (1, n))));
+                EXPECT_GT (sideDifference, 0.01f);
+            }
+        }
+    }
+}

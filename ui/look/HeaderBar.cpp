@@ -48,16 +48,17 @@ void initPushPill (PillButton& pill)
 }
 } // namespace
 
-HeaderBar::HeaderBar (std::function<void()> onSettings, std::function<void()> /*onCalibration*/)
+HeaderBar::HeaderBar (std::function<void()> onSettings, std::function<void()> onCalibration)
     : presetPill (initName, ThemeColours::controlText, pillFontSize),
       snapshotPill ("SNAPSHOT", ThemeColours::controlText, pillFontSize),
+      calibrationPill ("CAL", ThemeColours::controlText, pillFontSize),
       settingsPill ("SETTINGS", ThemeColours::controlText, pillFontSize),
       helpPill ("Help", ThemeColours::controlText, pillFontSize)
 {
     divider.verticalMargin = dividerVerticalMargin;
     divider.horizontalMargin = dividerHorizontalMargin;
 
-    for (auto* pill : { &presetPill, &snapshotPill, &settingsPill, &helpPill })
+    for (auto* pill : { &presetPill, &snapshotPill, &calibrationPill, &settingsPill, &helpPill })
         initPushPill (*pill);
     snapshotPill.setIcon (cameraIcon);
     settingsPill.setIcon (gearIcon);
@@ -67,6 +68,7 @@ HeaderBar::HeaderBar (std::function<void()> onSettings, std::function<void()> /*
     addAndMakeVisible (presetPill);
     addAndMakeVisible (divider);
     addAndMakeVisible (snapshotPill);
+    addAndMakeVisible (calibrationPill);
     addAndMakeVisible (settingsPill);
     addAndMakeVisible (helpPill);
 
@@ -89,6 +91,7 @@ HeaderBar::HeaderBar (std::function<void()> onSettings, std::function<void()> /*
     };
     helpPill.onClick = [this] { showHelpMenu(); };
     settingsPill.onClick = std::move (onSettings);
+    calibrationPill.onClick = std::move (onCalibration);
 }
 
 HeaderBar::~HeaderBar()
@@ -105,7 +108,7 @@ void HeaderBar::setPresetManager (PresetManager* manager)
 void HeaderBar::setHintManager (HintManager* manager)
 {
     hintManager = manager;
-    for (auto* pill : { &presetPill, &snapshotPill, &settingsPill, &helpPill })
+    for (auto* pill : { &presetPill, &snapshotPill, &calibrationPill, &settingsPill, &helpPill })
     {
         pill->removeMouseListener (this); // never registered twice
         pill->addMouseListener (this, false);
@@ -306,6 +309,11 @@ void HeaderBar::mouseEnter (const juce::MouseEvent& e)
         caption = "CLICK | KEY E";
         text = "Save a PNG of this view";
     }
+    else if (e.eventComponent == &calibrationPill)
+    {
+        caption = "CLICK";
+        text = "Calibration: test signal and expected readings";
+    }
     else if (e.eventComponent == &settingsPill)
     {
         caption = "CLICK";
@@ -370,6 +378,8 @@ void HeaderBar::resized()
     box.items.add (item (Item (presetPill), static_cast<float> (presetPill.getIdealWidth())));
     box.items.add (item (Item (divider), dividerWidth));
     box.items.add (item (Item (snapshotPill), iconPillWidth));
+    box.items.add (item (Item(), iconPillGap));
+    box.items.add (item (Item (calibrationPill), static_cast<float> (calibrationPill.getIdealWidth())));
     box.items.add (item (Item(), iconPillGap));
     box.items.add (item (Item (settingsPill), iconPillWidth));
     box.items.add (item (Item(), iconPillGap));

@@ -21,8 +21,8 @@
 class HeaderBar : public juce::Component
 {
 public:
-    /** onSettings becomes the settings pill's click action. The calibration opener is
-        accepted for the editor's convenience; no control of the header opens it. */
+    /** onSettings becomes the settings pill's click action, onCalibration the "CAL" pill's
+        (beside the settings pill; the calibration panel has no other opener). */
     explicit HeaderBar (std::function<void()> onSettings, std::function<void()> onCalibration = {});
     ~HeaderBar() override;
 
@@ -84,6 +84,7 @@ public:
     PillButton presetPill;
     VerticalDivider divider;
     PillButton snapshotPill;
+    PillButton calibrationPill;
     PillButton settingsPill;
     PillButton helpPill;
 

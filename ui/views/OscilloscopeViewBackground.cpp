@@ -105,13 +105,15 @@ void OscilloscopeView::rebuildBackground()
         return;
 
     renderScale = juce::Component::getApproximateScaleFactorForComponent (this) * getDisplayScale();
-    backgroundImage = createScaledImage (width, height, renderScale);
+    // Opaque (it holds the fill), so RGB: laying it into the frame is then a plain copy.
+    backgroundImage = juce::Image (juce::Image::RGB, std::max (1, juce::roundToInt ((float) width * renderScale)),
+                                   std::max (1, juce::roundToInt ((float) height * renderScale)), false,
+                                   juce::SoftwareImageType());
 
     markFrameDirty (getLocalBounds());
     juce::Graphics g (backgroundImage);
     g.addTransform (juce::AffineTransform::scale (renderScale));
 
-    // The background is opaque: render then copies it instead of blending it over a fill.
     g.fillAll (backgroundColour);
 
     if (plotArea.isEmpty())

@@ -276,9 +276,13 @@ TEST_F (HeaderFixture, LayoutPacksThePillsToTheRight)
 {
     EXPECT_EQ (bar->helpPill.getBounds(), juce::Rectangle<int> (1048, 6, 28, 28));
     EXPECT_EQ (bar->settingsPill.getBounds(), juce::Rectangle<int> (1012, 6, 28, 28));
-    EXPECT_EQ (bar->snapshotPill.getBounds(), juce::Rectangle<int> (976, 6, 28, 28));
-    EXPECT_EQ (bar->divider.getBounds(), juce::Rectangle<int> (964, 6, 12, 28));
-    EXPECT_EQ (bar->presetPill.getRight(), 964);
+    // "CAL" beside the settings pill, as wide as its text asks.
+    const int calWidth = bar->calibrationPill.getIdealWidth();
+    EXPECT_EQ (bar->calibrationPill.getBounds(), juce::Rectangle<int> (1004 - calWidth, 6, calWidth, 28));
+    const int snapshotX = 1004 - calWidth - 8 - 28;
+    EXPECT_EQ (bar->snapshotPill.getBounds(), juce::Rectangle<int> (snapshotX, 6, 28, 28));
+    EXPECT_EQ (bar->divider.getBounds(), juce::Rectangle<int> (snapshotX - 12, 6, 12, 28));
+    EXPECT_EQ (bar->presetPill.getRight(), snapshotX - 12);
     EXPECT_EQ (bar->presetPill.getWidth(), bar->presetPill.getIdealWidth());
     EXPECT_EQ (bar->logo.getBounds(), juce::Rectangle<int> (0, 6, bar->presetPill.getX(), 28));
 
@@ -286,7 +290,7 @@ TEST_F (HeaderFixture, LayoutPacksThePillsToTheRight)
     ASSERT_TRUE (presets->savePreset ("A much longer preset name"));
     bar->refreshPresetLabel();
     EXPECT_EQ (bar->presetPill.getWidth(), bar->presetPill.getIdealWidth());
-    EXPECT_EQ (bar->presetPill.getRight(), 964);
+    EXPECT_EQ (bar->presetPill.getRight(), snapshotX - 12);
     EXPECT_EQ (bar->logo.getWidth(), bar->presetPill.getX());
 }
 
@@ -362,4 +366,14 @@ TEST_F (HeaderFixture, LogoClicksReachTheCallbacks)
     bar->logo.onLetterClick();
     EXPECT_EQ (letters, 1);
     EXPECT_EQ (animation, std::vector<bool> { true });
+}
+
+TEST (HeaderBarCalibration, TheCalPillCallsTheCalibrationOpener)
+{
+    int opened = 0;
+    HeaderBar bar ([] {}, [&opened] { ++opened; });
+    EXPECT_EQ (bar.calibrationPill.getButtonText(), "CAL");
+    bar.calibrationPill.triggerClick();
+    bartest::pump();
+    EXPECT_EQ (opened, 1);
 }

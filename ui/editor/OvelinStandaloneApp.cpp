@@ -1,0 +1,141 @@
+// The standalone program's application: JUCE's standalone window and plug-in holder, with
+// the four device inputs the reference input needs, the audio settings reachable from the
+// editor's help menu, and the system's title bar (the editor switches it on). Compiled into
+// the standalone program only (JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP).
+#include "ui/editor/StandaloneHooks.h"
+#include "ui/editor/StandaloneSidechainAdapter.h"
+
+// The window's header expects these modules in front of it, as JUCE's own application has them.
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+namespace
+{
+/** The audio settings: device, rate and block size, up to four inputs (1 and 2 the main
+    input, 3 and 4 the reference input) and two outputs, and the input mute that JUCE starts
+    with as its guard against a feedback loop. */
+class AudioSettingsContent : public juce::Component
+{
+public:
+    explicit AudioSettingsContent (juce::StandalonePluginHolder& holder)
+        : selector (holder.deviceManager, 0, StandaloneSidechainAdapter::deviceInputs,
+                    0, StandaloneSidechainAdapter::deviceOutputs, false, false, true, false)
+    {
+        muteInput.getToggleStateValue().referTo (holder.getMuteInputValue());
+        muteInput.setButtonText ("Mute audio input (avoids a feedback loop from speakers to microphone)");
+        note.setText ("Inputs 1+2: the signal to analyse. Inputs 3+4: the reference (REF, GHOST).",
+                      juce::dontSendNotification);
+        addAndMakeVisible (selector);
+        addAndMakeVisible (muteInput);
+        addAndMakeVisible (note);
+        setSize (520, 560);
+    }
+
+    void resized() override
+    {
+        auto area = getLocalBounds().reduced (8);
+        note.setBounds (area.removeFromBottom (24));
+        muteInput.setBounds (area.removeFromBottom (28));
+        selector.setBounds (area);
+    }
+
+private:
+    juce::AudioDeviceSelectorComponent selector;
+    juce::ToggleButton muteInput;
+    juce::Label note;
+};
+
+class OvelinStandaloneApp : public juce::JUCEApplication
+{
+public:
+    OvelinStandaloneApp()
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = getApplicationName();
+        options.filenameSuffix = ".settings";
+        options.osxLibrarySubFolder = "Application Support";
+        options.folderName = "~/.config";
+        appProperties.setStorageParameters (options);
+    }
+
+    const juce::String getApplicationName() override { return JucePlugin_Name; }
+    const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String&) override
+    {
+        // Four inputs, two outputs: the device opens the reference input too.
+        const juce::Array<juce::StandalonePluginHolder::PluginInOuts> channels {
+            { (short) StandaloneSidechainAdapter::deviceInputs, (short) StandaloneSidechainAdapter::deviceOutputs }
+        };
+        mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
+            getApplicationName(),
+            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+            appProperties.getUserSettings(), false, juce::String(), nullptr, channels);
+
+        auto* holder = mainWindow->getPluginHolder();
+        adapter = std::make_unique<StandaloneSidechainAdapter> (*holder->processor);
+        holder->player.setProcessor (adapter.get());
+
+        StandaloneHooks::setAudioSettingsOpener ([this] { showAudioSettings(); });
+        mainWindow->setVisible (true);
+    }
+
+    void shutdown() override
+    {
+        StandaloneHooks::setAudioSettingsOpener ({});
+        if (mainWindow != nullptr)
+            mainWindow->getPluginHolder()->player.setProcessor (nullptr);
+        mainWindow = nullptr;
+        adapter = nullptr;
+        appProperties.saveIfNeeded();
+    }
+
+    void systemRequestedQuit() override
+    {
+        if (mainWindow != nullptr)
+            mainWindow->getPluginHolder()->savePluginState();
+
+        if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+        {
+            juce::Timer::callAfterDelay (100, []
+                                         {
+                                             if (auto* app = juce::JUCEApplicationBase::getInstance())
+                                                 app->systemRequestedQuit();
+                                         });
+        }
+        else
+        {
+            quit();
+        }
+    }
+
+private:
+    void showAudioSettings()
+    {
+        if (mainWindow == nullptr)
+            return;
+
+        juce::DialogWindow::LaunchOptions o;
+        o.content.setOwned (new AudioSettingsContent (*mainWindow->getPluginHolder()));
+        o.dialogTitle = "Audio Settings";
+        o.dialogBackgroundColour = o.content->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+        o.escapeKeyTriggersCloseButton = true;
+        o.useNativeTitleBar = true;
+        o.resizable = false;
+        o.launchAsync();
+    }
+
+    juce::ApplicationProperties appProperties;
+    std::unique_ptr<StandaloneSidechainAdapter> adapter;
+    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow; // dies before the adapter
+};
+} // namespace
+
+juce::JUCEApplicationBase* juce_CreateApplication();
+juce::JUCEApplicationBase* juce_CreateApplication() { return new OvelinStandaloneApp(); }
