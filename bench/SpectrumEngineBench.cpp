@@ -1,6 +1,10 @@
 // One spectrum analysis frame beside the raw FFTW transform of the same size.
-// Goals: juce::dsp::FFT within 1.2x of raw FFTW; the whole frame (window, two transforms,
-// levels, ballistics, smoothing, slope) within 3x of one raw transform.
+// Goal: the whole frame (window, two transforms, levels, ballistics; the heavy one with
+// smoothing, slope and the tonal split) within 3x of one raw transform on a measured plan
+// (RawFftwMeasure). The engine runs on its tuned plans here (RealFft::waitUntilTuned), as it
+// does after its first seconds in the program. JuceFft shows what juce::dsp::FFT's
+// estimated, unaligned plans cost.
+#include "ui/spectrum/RealFft.h"
 #include "ui/spectrum/SpectrumAnalysisEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -66,6 +70,7 @@ void AnalysisFrame (benchmark::State& state)
     SpectrumAnalysisEngine engine; // default settings: mid/side, decay 0.95, no smoothing, no slope
     engine.setOrder (juce::roundToInt (std::log2 (n)), -90.0f);
     engine.setSampleRate (48000.0);
+    RealFft (engine.getOrder()).waitUntilTuned();
     const auto left = noise (n, 2);
     const auto right = noise (n, 3);
     std::vector<float> primary ((size_t) engine.getNumBins(), -90.0f);

@@ -1,6 +1,7 @@
 // One timer tick of the spectrum view (drain, analysis, paint into an image) at the
 // editor's default view size, with the default settings and with the heaviest ones.
-// Goal: median at most 4 ms with the software renderer.
+// Goals (software renderer, CPU time): median at most 1.2 ms with the default settings,
+// at most 2.5 ms with the heaviest.
 #include "ui/spectrum/SpectrumAnalyzer.h"
 
 #include <benchmark/benchmark.h>

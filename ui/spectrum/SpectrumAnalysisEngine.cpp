@@ -20,6 +20,17 @@ constexpr float twelfthOctaveRatio = 1.0293022f; // 2^(1/24)
 
 constexpr std::uint32_t exponentMask = 0x7f800000u;
 
+// The per-bin loops run over every bin of every frame. Compiled twice, the program picks the
+// AVX2 version at load time on processors that have it (twice the vector width of the
+// baseline SSE2) and the baseline one elsewhere. Not under the sanitizers: the load-time
+// chooser would run instrumented before the sanitizer's runtime is up.
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__clang__) \
+    && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
+ #define OVELIN_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define OVELIN_VECTOR_CLONES
+#endif
+
 // The loops below choose between values with integer masks instead of conditional
 // expressions: without fast-math the compiler will not turn float conditionals into vector
 // selects, and these loops run over every bin of every frame.
@@ -88,7 +99,8 @@ void SpectrumAnalysisEngine::setOrder (int newOrder, float newFloorDb)
     numBins = fftSize / 2 + 1;
     setFloorDb (newFloorDb);
 
-    fft = std::make_unique<juce::dsp::FFT> (order);
+    fftPrimary = std::make_unique<RealFft> (order);
+    fftSecondary = std::make_unique<RealFft> (order);
 
     window.resize ((size_t) fftSize);
 
@@ -99,8 +111,6 @@ void SpectrumAnalysisEngine::setOrder (int newOrder, float newFloorDb)
                                       - 0.01168 * std::cos (3.0 * phase));
     }
 
-    workPrimary.assign ((size_t) (2 * fftSize), 0.0f);
-    workSecondary.assign ((size_t) (2 * fftSize), 0.0f);
     binRanges.assign ((size_t) numBins, BinRange {});
     smoothScratch.assign ((size_t) numBins, 0.0f);
     prefixSums.assign ((size_t) numBins + 1, 0.0f);
@@ -193,6 +203,7 @@ void SpectrumAnalysisEngine::setFloorDb (float db) noexcept
         floorDb = std::clamp (db, lowestFloorDb, highestFloorDb);
 }
 
+OVELIN_VECTOR_CLONES
 void SpectrumAnalysisEngine::process (const std::vector<float>& left, const std::vector<float>& right, int start,
                                       std::vector<float>& primaryDb, std::vector<float>& secondaryDb)
 {
@@ -214,8 +225,8 @@ void SpectrumAnalysisEngine::process (const std::vector<float>& left, const std:
         start += ringLength;
 
     const float* w = window.data();
-    float* p = workPrimary.data();
-    float* s = workSecondary.data();
+    float* p = fftPrimary->input();
+    float* s = fftSecondary->input();
     const int firstRun = std::min (fftSize, ringLength - start);
 
     auto frameRun = [&] (const float* l, const float* r, int offset, int count)
@@ -257,24 +268,23 @@ void SpectrumAnalysisEngine::process (const std::vector<float>& left, const std:
     if (firstRun < fftSize)
         frameRun (left.data(), right.data(), firstRun, fftSize - firstRun);
 
-    // 2-3. Transform. The real-only transform reads the first N values only, and only the
-    // N/2 + 1 non-negative frequencies are needed. Squared magnitudes are formed here
-    // (rather than through the frequency-only transform's hypot per bin), so the level
-    // step below needs neither a square root nor a full-precision logarithm.
+    // 2-3. Transform. Only the N/2 + 1 non-negative frequencies are needed. Squared
+    // magnitudes are formed here (rather than through a magnitude's hypot per bin), so the
+    // level step below needs neither a square root nor a full-precision logarithm.
     float* powerP = powerPrimary.data();
     float* powerS = powerSecondary.data();
 
-    auto powerSpectrum = [this] (float* data, float* __restrict power)
+    auto powerSpectrum = [this] (RealFft& fft, float* __restrict power)
     {
-        fft->performRealOnlyForwardTransform (data, true);
-        const float* __restrict bins = data;
+        fft.perform();
+        const float* __restrict bins = reinterpret_cast<const float*> (fft.output());
 
         for (int i = 0; i < numBins; ++i)
             power[i] = bins[2 * i] * bins[2 * i] + bins[2 * i + 1] * bins[2 * i + 1];
     };
 
-    powerSpectrum (p, powerP);
-    powerSpectrum (s, powerS);
+    powerSpectrum (*fftPrimary, powerP);
+    powerSpectrum (*fftSecondary, powerS);
 
     // 4. Tilt around 1 kHz (bin 0 is never tilted): the magnitude gain, squared for powers.
     if (std::abs (slopeDb) > slopeOffThreshold && numBins > 1)
@@ -317,6 +327,7 @@ void SpectrumAnalysisEngine::process (const std::vector<float>& left, const std:
     smoothing->apply (secondaryDb, binRanges, prefixSums, smoothScratch);
 }
 
+OVELIN_VECTOR_CLONES
 void SpectrumAnalysisEngine::levelsWithBallistics (float* power, std::vector<float>& levelsDb) const noexcept
 {
     // level = 20 log10 (5.5749 / N x magnitude) = 10 log10 (power) + 20 log10 (5.5749 / N)

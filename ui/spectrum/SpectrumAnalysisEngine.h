@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/spectrum/RealFft.h"
 #include "ui/spectrum/SmoothingStrategies.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -13,7 +14,8 @@
     ballistics against the previous frame, smoothing over frequency.
 
     Each view owns its own engine and calls it on its message thread; no member is shared
-    with another thread and nothing is locked. process allocates nothing.
+    with another thread and nothing is locked. process allocates nothing (beyond, once per
+    process, queueing a size for the FFT's plan measuring: see RealFft).
 
     Every value from outside is sanitised: the order, rate, decay, slope and floor are
     clamped to their ranges (NaN never counts as in range), non-finite samples count as
@@ -91,10 +93,11 @@ private:
     int order = defaultOrder;
     int fftSize = 1 << defaultOrder;
     int numBins = (1 << defaultOrder) / 2 + 1;
-    std::unique_ptr<juce::dsp::FFT> fft;
+    // FFTW directly, on aligned arrays and with measured plans (RealFft): the frame and the
+    // transform of each curve.
+    std::unique_ptr<RealFft> fftPrimary;
+    std::unique_ptr<RealFft> fftSecondary;
     std::vector<float> window;
-    std::vector<float> workPrimary;
-    std::vector<float> workSecondary;
     std::vector<BinRange> binRanges;
     std::vector<float> smoothScratch;
     std::vector<float> prefixSums;

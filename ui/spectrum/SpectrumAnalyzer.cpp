@@ -35,6 +35,9 @@ SpectrumAnalyzer::SpectrumAnalyzer()
       curveDrawOrder (CurveLayer::defaultOrder()),
       fullscreenButton ("FS", ThemeColours::accent, fullscreenFontSize)
 {
+    // Tuned FFT plans are remembered beside the settings for the next run.
+    RealFft::setWisdomFile (makeSettingsOptions().getDefaultFile().getSiblingFile ("fftw-wisdom.txt"));
+
     pathBuilder = [this] (juce::Path& path, const std::vector<float>& levels, float width, float height,
                           bool fill, float yOffset)
     {

@@ -225,6 +225,13 @@ public:
 
     void resized() override;
 
+    /** Message thread. On (the default), a paint blits one composed opaque frame whenever the
+        curve layer has the background's resolution; off always draws the background and the
+        curve layer as two images, which is what a scaled display without high DPI gets. The
+        two draw the same picture; tests and benchmarks compare them. */
+    void setFrameComposition (bool on);
+    bool isFrameComposition() const noexcept { return frameComposition; }
+
     //==============================================================================
     // Mouse audition, cursor readout and overlays (SpectrumAnalyzerMouse.cpp,
     // SpectrumAnalyzerOverlays.cpp).
@@ -300,12 +307,26 @@ private:
 
     // Rendering (SpectrumAnalyzerRendering.cpp) and background (SpectrumAnalyzerBackground.cpp).
     void renderCurveLayer();
+    /** The curve layer's resolution: the display's with high DPI (at least 1.5), else at
+        most the component's logical pixels. */
+    float curveLayerScale() const;
+    juce::Rectangle<int> curveLayerSize (float layerScale) const;
+    /** The sub-20 Hz glow at the plot's left edge. */
+    void drawGlow (juce::Graphics& g);
+    /** True when the composed frame can stand in for the two layers: the curve layer would
+        have exactly the background's pixels. */
+    bool canComposeFrame (float layerScale) const;
+    /** Background colour, background image, glow and curves in one opaque image. */
+    void composeFrame (float layerScale);
     void drawLayer (juce::Graphics& g, int id);
     void drawLiveCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
     void drawGhostCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
     void drawPeakHold (juce::Graphics& g);
     void drawReferenceLines (juce::Graphics& g);
-    void drawReferenceLinesInArea (juce::Graphics& g, float top, float areaHeight);
+    /** Strokes the enabled lines again when their geometry changed since the last time. */
+    void updateReferenceOutlines (float pixelScale);
+    /** The line's samples inside one curve area (top, height), in component coordinates. */
+    juce::Path referenceLinePath (const ReferenceLine& line, float top, float areaHeight) const;
     void drawTargetCurve (juce::Graphics& g);
     const juce::Image& getFillGradientImage (juce::Colour colour, float brightnessValue);
     juce::Colour livePrimaryColour() const noexcept { return referenceOverlay ? referencePrimaryColour : primaryColour; }
@@ -372,6 +393,19 @@ private:
     juce::Image backgroundImage;
     float renderScale = 0.0f;
     juce::Image curveLayer;
+    // While the curve layer has the background's resolution (always, unless high DPI is off
+    // on a scaled display), a paint blits one opaque image instead of filling the view,
+    // blending the background and blending the curve layer: frameImage holds the background
+    // colour, the background, the glow and the curves, composed once per change; the
+    // backdrop (colour and background) is composed once per background.
+    // Stroked outlines of the reference lines, first curve area then second, by line; kept
+    // while referenceOutlineKey (their geometry) stays the same.
+    std::array<juce::Path, 2 * ReferenceLine::maxLines> referenceOutlines;
+    std::vector<float> referenceOutlineKey;
+    juce::Image backdropImage;
+    juce::Image frameImage;
+    bool frameComposition = true;
+    float frameGlowLevel = -1.0f;
     juce::Image fillGradientImage;
     juce::Colour fillGradientColour;
     float fillGradientBrightness = -1.0f;

@@ -58,6 +58,7 @@ void SpectrumAnalyzer::rebuildBackground()
 
     renderScale = juce::Component::getApproximateScaleFactorForComponent (this) * getDisplayScale();
     backgroundImage = createScaledImage (width, height, renderScale);
+    backdropImage = {}; // composed again from the new background at the next paint
     juce::Graphics g (backgroundImage);
     g.addTransform (juce::AffineTransform::scale (renderScale));
 

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 namespace
 {
@@ -75,7 +77,6 @@ void SpectrumAnalyzer::render (juce::Graphics& g)
 {
     const int width = getWidth();
     const int height = getHeight();
-    g.fillAll (backgroundColour);
 
     if (! backgroundImage.isValid() || updateRenderScale (renderScale))
     {
@@ -83,17 +84,28 @@ void SpectrumAnalyzer::render (juce::Graphics& g)
         curveLayerDirty = true;
     }
 
+    const float layerScale = curveLayerScale();
+
+    if (canComposeFrame (layerScale))
+    {
+        // Everything but the overlays is one opaque image, composed again only when the
+        // curves, the glow or the background changed.
+        if (curveLayerDirty || ! frameImage.isValid() || ! backdropImage.isValid() || ! std::equal_to<float>() (frameGlowLevel, glowLevel))
+            composeFrame (layerScale);
+
+        g.drawImage (frameImage, 0, 0, width, height, 0, 0, frameImage.getWidth(), frameImage.getHeight());
+        drawOverlays (g);
+        return;
+    }
+
+    frameImage = {};
+    backdropImage = {};
+    g.fillAll (backgroundColour);
+
     if (backgroundImage.isValid())
         drawImageScaled (g, backgroundImage, 0, 0, width, height);
 
-    if (glowLevel > 0.001f)
-    {
-        const float glowWidth = plotBounds.getWidth() * glowWidthShare * glowLevel;
-        const juce::Colour orange (glowArgb);
-        g.setGradientFill (juce::ColourGradient (orange.withAlpha (glowLevel * glowAlpha), plotBounds.getX(), 0.0f,
-                                                 orange.withAlpha (0.0f), plotBounds.getX() + glowWidth, 0.0f, false));
-        g.fillRect (juce::Rectangle<float> (plotBounds.getX(), plotBounds.getY(), glowWidth, plotBounds.getHeight()));
-    }
+    drawGlow (g);
 
     if (curveLayerDirty || ! curveLayer.isValid())
         renderCurveLayer();
@@ -104,6 +116,83 @@ void SpectrumAnalyzer::render (juce::Graphics& g)
     drawOverlays (g);
 }
 
+void SpectrumAnalyzer::drawGlow (juce::Graphics& g)
+{
+    if (glowLevel > 0.001f)
+    {
+        const float glowWidth = plotBounds.getWidth() * glowWidthShare * glowLevel;
+        const juce::Colour orange (glowArgb);
+        g.setGradientFill (juce::ColourGradient (orange.withAlpha (glowLevel * glowAlpha), plotBounds.getX(), 0.0f,
+                                                 orange.withAlpha (0.0f), plotBounds.getX() + glowWidth, 0.0f, false));
+        g.fillRect (juce::Rectangle<float> (plotBounds.getX(), plotBounds.getY(), glowWidth, plotBounds.getHeight()));
+    }
+}
+
+float SpectrumAnalyzer::curveLayerScale() const
+{
+    // With high DPI the layer follows the display up to its real resolution; without, it
+    // never has more pixels than the component has logical pixels.
+    const float displayScale = getDisplayScale();
+    const float base = highDpi ? std::max (highDpiMinimumScale, displayScale) : 1.0f;
+    return std::min (base, juce::Component::getApproximateScaleFactorForComponent (this) * displayScale);
+}
+
+juce::Rectangle<int> SpectrumAnalyzer::curveLayerSize (float layerScale) const
+{
+    return { std::max (1, (int) std::nearbyint ((float) getWidth() * layerScale)),
+             std::max (1, (int) std::nearbyint ((float) getHeight() * layerScale)) };
+}
+
+void SpectrumAnalyzer::setFrameComposition (bool on)
+{
+    frameComposition = on;
+    curveLayerDirty = true;
+    repaint();
+}
+
+bool SpectrumAnalyzer::canComposeFrame (float layerScale) const
+{
+    return frameComposition && backgroundImage.isValid() && getWidth() >= 1 && getHeight() >= 1 && layerScale > 0.0f
+        && curveLayerSize (layerScale) == backgroundImage.getBounds();
+}
+
+void SpectrumAnalyzer::composeFrame (float layerScale)
+{
+    curveLayer = {};
+    const auto size = backgroundImage.getBounds();
+
+    if (! backdropImage.isValid() || backdropImage.getBounds() != size)
+    {
+        backdropImage = juce::Image (juce::Image::RGB, size.getWidth(), size.getHeight(), false, juce::NativeImageType());
+        juce::Graphics bg (backdropImage);
+        bg.fillAll (backgroundColour);
+        bg.drawImageAt (backgroundImage, 0, 0);
+    }
+
+    if (! frameImage.isValid() || frameImage.getBounds() != size)
+        frameImage = juce::Image (juce::Image::RGB, size.getWidth(), size.getHeight(), false, juce::NativeImageType());
+
+    {
+        const juce::Image::BitmapData from (backdropImage, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to (frameImage, juce::Image::BitmapData::writeOnly);
+        const auto rowBytes = (size_t) (size.getWidth() * from.pixelStride);
+
+        for (int y = 0; y < size.getHeight(); ++y)
+            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
+    }
+
+    juce::Graphics g (frameImage);
+    g.addTransform (juce::AffineTransform::scale (layerScale));
+    drawGlow (g);
+    g.reduceClipRegion (plotBounds.toNearestInt());
+
+    for (const int id : curveDrawOrder)
+        drawLayer (g, id);
+
+    frameGlowLevel = glowLevel;
+    curveLayerDirty = false;
+}
+
 void SpectrumAnalyzer::renderCurveLayer()
 {
     if (getWidth() < 1 || getHeight() < 1)
@@ -112,22 +201,17 @@ void SpectrumAnalyzer::renderCurveLayer()
         return;
     }
 
-    // With high DPI the layer follows the display up to its real resolution; without, it
-    // never has more pixels than the component has logical pixels.
-    const float displayScale = getDisplayScale();
-    const float base = highDpi ? std::max (highDpiMinimumScale, displayScale) : 1.0f;
-    const float scale = std::min (base, juce::Component::getApproximateScaleFactorForComponent (this) * displayScale);
+    const float scale = curveLayerScale();
 
     if (! (scale > 0.0f))
         return;
 
-    const int layerWidth = std::max (1, (int) std::nearbyint ((float) getWidth() * scale));
-    const int layerHeight = std::max (1, (int) std::nearbyint ((float) getHeight() * scale));
+    const auto size = curveLayerSize (scale);
 
-    if (curveLayer.isValid() && curveLayer.getWidth() == layerWidth && curveLayer.getHeight() == layerHeight)
+    if (curveLayer.isValid() && curveLayer.getBounds() == size)
         curveLayer.clear (curveLayer.getBounds());
     else
-        curveLayer = juce::Image (juce::Image::ARGB, layerWidth, layerHeight, true, juce::NativeImageType());
+        curveLayer = juce::Image (juce::Image::ARGB, size.getWidth(), size.getHeight(), true, juce::NativeImageType());
 
     juce::Graphics g (curveLayer);
     g.addTransform (juce::AffineTransform::scale (scale));
@@ -273,10 +357,21 @@ void SpectrumAnalyzer::drawPeakHold (juce::Graphics& g)
 void SpectrumAnalyzer::drawReferenceLines (juce::Graphics& g)
 {
     const float areaHeight = curveAreaHeight();
-    drawReferenceLinesInArea (g, plotBounds.getY(), areaHeight);
+    updateReferenceOutlines (g.getInternalContext().getPhysicalPixelScaleFactor());
 
-    if (splitView)
-        drawReferenceLinesInArea (g, plotBounds.getY() + areaHeight, areaHeight);
+    for (int area = 0; area < (splitView ? 2 : 1); ++area)
+    {
+        for (int i = 0; i < referenceLineCount; ++i)
+        {
+            const auto& outline = referenceOutlines[(size_t) (area * ReferenceLine::maxLines + i)];
+
+            if (referenceLines[(size_t) i].enabled && ! outline.isEmpty())
+            {
+                g.setColour (referenceLines[(size_t) i].colour.withAlpha (referenceLineAlpha));
+                g.fillPath (outline);
+            }
+        }
+    }
 
     // Labels stack in the plot's top left corner in the vertical order of the lines near
     // the left edge, whatever their order in the list.
@@ -306,49 +401,76 @@ void SpectrumAnalyzer::drawReferenceLines (juce::Graphics& g)
     }
 }
 
-void SpectrumAnalyzer::drawReferenceLinesInArea (juce::Graphics& g, float top, float areaHeight)
+void SpectrumAnalyzer::updateReferenceOutlines (float pixelScale)
 {
-    const float width = plotBounds.getWidth();
+    // The lines move only with the plot, the ranges, the slope and their own settings, not
+    // with the audio: their stroked outlines are kept until one of those changes.
+    std::vector<float> key { plotBounds.getX(), plotBounds.getY(), plotBounds.getWidth(), plotBounds.getHeight(),
+                             axis.minFrequency, axis.maxFrequency, axis.octaves, axis.minDb, axis.maxDb,
+                             (float) axis.scale, slopeDb, splitView ? 1.0f : 0.0f, pixelScale,
+                             (float) referenceLineCount };
 
     for (int i = 0; i < referenceLineCount; ++i)
     {
         const auto& line = referenceLines[(size_t) i];
+        key.insert (key.end(), { line.enabled ? 1.0f : 0.0f, line.slope, line.anchorDb });
+    }
 
-        if (! line.enabled)
-            continue;
+    if (key == referenceOutlineKey)
+        return;
 
-        // Samples more than 1 px outside the area break the line; it resumes where it re-enters.
-        juce::Path path;
-        bool startNew = true;
-        bool anyKept = false;
+    referenceOutlineKey = std::move (key);
+    const float areaHeight = curveAreaHeight();
 
-        for (int j = 0; j <= referenceSamples; ++j)
+    for (int area = 0; area < 2; ++area)
+    {
+        for (int i = 0; i < ReferenceLine::maxLines; ++i)
         {
-            const float frequency = axis.xToFrequency ((float) j / (float) referenceSamples * width, width);
-            const float x = axis.frequencyToX (frequency, width) + plotBounds.getX();
-            const float y = axis.levelToY (line.levelAt (frequency, slopeDb), top, areaHeight);
+            auto& outline = referenceOutlines[(size_t) (area * ReferenceLine::maxLines + i)];
+            outline.clear();
 
-            if (y < top - 1.0f || y > top + areaHeight + 1.0f || ! std::isfinite (y))
+            if (i < referenceLineCount && referenceLines[(size_t) i].enabled && (area == 0 || splitView))
             {
-                startNew = true;
-                continue;
+                const auto path = referenceLinePath (referenceLines[(size_t) i], plotBounds.getY() + areaHeight * (float) area,
+                                                     areaHeight);
+
+                // What Graphics::strokePath would make at this pixel scale, made once.
+                if (! path.isEmpty())
+                    juce::PathStrokeType (1.0f).createStrokedPath (outline, path, {}, pixelScale);
             }
-
-            if (startNew)
-                path.startNewSubPath (x, y);
-            else
-                path.lineTo (x, y);
-
-            startNew = false;
-            anyKept = true;
-        }
-
-        if (anyKept)
-        {
-            g.setColour (line.colour.withAlpha (referenceLineAlpha));
-            g.strokePath (path, juce::PathStrokeType (1.0f));
         }
     }
+}
+
+juce::Path SpectrumAnalyzer::referenceLinePath (const ReferenceLine& line, float top, float areaHeight) const
+{
+    const float width = plotBounds.getWidth();
+
+    // Samples more than 1 px outside the area break the line; it resumes where it re-enters.
+    juce::Path path;
+    bool startNew = true;
+
+    for (int j = 0; j <= referenceSamples; ++j)
+    {
+        const float frequency = axis.xToFrequency ((float) j / (float) referenceSamples * width, width);
+        const float x = axis.frequencyToX (frequency, width) + plotBounds.getX();
+        const float y = axis.levelToY (line.levelAt (frequency, slopeDb), top, areaHeight);
+
+        if (y < top - 1.0f || y > top + areaHeight + 1.0f || ! std::isfinite (y))
+        {
+            startNew = true;
+            continue;
+        }
+
+        if (startNew)
+            path.startNewSubPath (x, y);
+        else
+            path.lineTo (x, y);
+
+        startNew = false;
+    }
+
+    return path;
 }
 
 void SpectrumAnalyzer::drawTargetCurve (juce::Graphics& g)

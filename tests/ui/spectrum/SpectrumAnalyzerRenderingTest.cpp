@@ -337,6 +337,67 @@ TEST_F (SpectrumAnalyzerRendering, LoadedTargetCurveIsDrawnDashedAtItsLevels)
     file.deleteFile();
 }
 
+// The composed frame (one opaque image per paint) and the two separate layers draw the
+// same picture: every layer at once (strips, glow, ghost, gradient and solid fills, peak
+// hold, reference lines, split view), with the curves composed straight onto the backdrop
+// instead of onto a transparent layer first, which may round a channel differently.
+TEST_F (SpectrumAnalyzerRendering, ComposedFrameMatchesTheSeparateLayers)
+{
+    view.setPianoKeyboard (true);
+    view.setPeakHold (true);
+    view.setGhostVisible (true);
+    view.setReferenceLineCount (6);
+
+    for (int i = 0; i < 6; ++i)
+        view.setReferenceLineEnabled (i, true);
+
+    for (int tick = 0; tick < 24; ++tick) // a ghost louder than the live curves, and glow below 20 Hz
+    {
+        juce::AudioBuffer<float> block (2, 768);
+
+        for (int i = 0; i < 768; ++i, ++position)
+        {
+            const double t = (double) position / rate;
+            const double sub = 0.8 * std::sin (twoPi * 8.0 * t);
+            block.setSample (0, i, (float) (0.5 * std::sin (twoPi * 997.0 * t) + sub));
+            block.setSample (1, i, (float) (0.25 * std::sin (twoPi * 3001.0 * t) + sub));
+        }
+
+        view.pushGhostBuffer (block);
+        block.applyGain (0.3f);
+        view.pushBuffer (block);
+        view.timerCallback();
+    }
+
+    ASSERT_GT (view.getGlowLevel(), 0.1f);
+
+    for (const auto& [fill, split] : { std::pair { 1, true }, std::pair { 2, false }, std::pair { 0, false } })
+    {
+        view.setFillMode (fill);
+        view.setSplitView (split);
+
+        view.setFrameComposition (false);
+        const auto layered = snapshot();
+        view.setFrameComposition (true);
+        const auto composed = snapshot();
+
+        // 8-bit rounding: a channel may differ by a few levels where a curve's translucent
+        // fill or edge meets the background; nowhere by more than that.
+        int worst = 0;
+
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 1000; ++x)
+            {
+                const auto a = layered.getPixelAt (x, y);
+                const auto b = composed.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()) });
+            }
+
+        EXPECT_LE (worst, 4) << "fill " << fill << (split ? ", split" : "");
+    }
+}
+
 // Not a check: with OVELIN_SNAPSHOT_DIR set, writes a busy view (all strips, reference
 // lines, ghost, hold, gradient fill, split view) as a PNG for a person to look at.
 TEST_F (SpectrumAnalyzerRendering, SnapshotForInspection)
