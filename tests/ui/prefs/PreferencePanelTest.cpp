@@ -371,12 +371,12 @@ TEST_F (PanelTest, EscapeKeepsTheOldKeyAndASecondButtonEndsTheFirstCapture)
 
 TEST_F (PanelTest, SaveAndCancelEndAWaitingCaptureAndClosingClearsTheHook)
 {
-    for (auto* button : { &panel->cancelButton, &panel->saveButton })
+    for (const auto viaSave : { false, true })
     {
-        open();
+        open(); // a new panel: take its button only now
         click (panel->keysTab.rows[2].keyButton);
         ASSERT_TRUE (controller.keyCaptureHook != nullptr);
-        click (*button);
+        click (viaSave ? panel->saveButton : panel->cancelButton);
         EXPECT_EQ (panel->keysTab.getCaptureIndex(), -1);
         EXPECT_EQ (panel->keysTab.rows[2].keyButton.getButtonText(), "R");
         EXPECT_TRUE (controller.keyCaptureHook == nullptr);
