@@ -16,7 +16,6 @@ libfftw3-dev libebur128-dev
 fonts-jetbrains-mono
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 libpugixml-dev nlohmann-json3-dev
-clang-14 clang libclang-rt-14-dev llvm-14
 xvfb xauth
 python3 openssl
 "

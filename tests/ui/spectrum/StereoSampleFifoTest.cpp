@@ -184,8 +184,14 @@ TEST_P (FifoTwoThreads, CountingSignalArrivesIntact)
     }
 
     std::atomic<bool> producerDone { false };
+    // The producer starts only once the consumer has run a round (and changed the capacity
+    // once): on a loaded machine it could otherwise finish before the consumer ever ran.
+    std::atomic<bool> consumerStarted { false };
     std::thread producer ([&]
     {
+        while (! consumerStarted)
+            std::this_thread::yield();
+
         for (int b = 0; b < totalBlocks; ++b)
         {
             stored[(size_t) b] = fifo.push (blocks[(size_t) b]);
@@ -226,6 +232,7 @@ TEST_P (FifoTwoThreads, CountingSignalArrivesIntact)
             ++capacityChanges;
         }
 
+        consumerStarted = true;
         std::this_thread::yield();
     }
 
