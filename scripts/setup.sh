@@ -20,6 +20,11 @@ xvfb xauth
 python3 openssl
 "
 
+# The sanitizer build (./scripts/build.sh --sanitize) also needs clang and its runtimes.
+if [ "${1:-}" = "--sanitize" ]; then
+    PACKAGES="$PACKAGES clang-14 clang libclang-rt-14-dev llvm-14"
+fi
+
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
