@@ -70,9 +70,8 @@ public:
     void initialise (const juce::String&) override
     {
         // Four inputs, two outputs: the device opens the reference input too.
-        const juce::Array<juce::StandalonePluginHolder::PluginInOuts> channels {
-            { (short) StandaloneSidechainAdapter::deviceInputs, (short) StandaloneSidechainAdapter::deviceOutputs }
-        };
+        juce::Array<juce::StandalonePluginHolder::PluginInOuts> channels;
+        channels.add ({ (short) StandaloneSidechainAdapter::deviceInputs, (short) StandaloneSidechainAdapter::deviceOutputs });
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
