@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -63,13 +64,25 @@ TEST (WaterfallFifoTsan, FftSizeChangesWhileTheAudioThreadPushes)
     constexpr int blocks = 6000;
     constexpr int blockSize = 256; // counts stay far below 2^24, exact in a float
     std::atomic<bool> producerDone { false };
+    // On a loaded machine either thread may run alone for a long time: the audio thread starts
+    // once the ticks run, and goes on pushing (within a generous bound) until a tick has seen
+    // audio, so the check below does not depend on how the threads were scheduled.
+    std::atomic<bool> ticksStarted { false };
+    std::atomic<bool> tickSawAudio { false };
 
     std::thread audio ([&]
     {
+        while (! ticksStarted.load())
+            std::this_thread::yield();
+
         juce::AudioBuffer<float> block (2, blockSize);
         int next = 1;
+        const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds (60);
 
-        for (int b = 0; b < blocks; ++b)
+        // At most ten times the blocks: the counts must stay below 2^24 to be exact in a float.
+        for (int b = 0; b < blocks
+                        || (! tickSawAudio.load() && b < 10 * blocks
+                            && std::chrono::steady_clock::now() < giveUpAt); ++b)
         {
             for (int i = 0; i < blockSize; ++i, ++next)
             {
@@ -94,6 +107,10 @@ TEST (WaterfallFifoTsan, FftSizeChangesWhileTheAudioThreadPushes)
     while (! producerDone.load())
     {
         view.timerCallback();
+        ticksStarted.store (true);
+
+        if (view.ticksWithSamples > 0)
+            tickSawAudio.store (true);
 
         if (++tick % 3 == 0)
             view.setFftOrder (orders[(tick / 3) % 5]);
