@@ -4,31 +4,8 @@
 
 #include "engine/OvelinAudioProcessor.h"
 #include "engine/SettingsStore.h"
+#include "ui/editor/Snapshot.h"
 #include "ui/look/ThemeColours.h"
-
-namespace
-{
-juce::String viewModeName (int mode)
-{
-    switch (mode)
-    {
-        case 0: return "Spectrum";
-        case 1: return "Oscilloscope";
-        default: return "Waterfall";
-    }
-}
-
-juce::String channelModeName (int mode)
-{
-    switch (mode)
-    {
-        case 1: return "Left/Right";
-        case 2: return "Tonal/Transient";
-        case 3: return "Mono (L+R)";
-        default: return "Mid/Side";
-    }
-}
-} // namespace
 
 void OvelinAudioProcessorEditor::trackEvent (const juce::String& name, const juce::String& key, const juce::String& value)
 {
@@ -44,7 +21,7 @@ void OvelinAudioProcessorEditor::setViewMode (int mode)
         return;
 
     viewMode = mode;
-    trackEvent ("view_mode_changed", "mode", viewModeName (mode));
+    trackEvent ("view_mode_changed", "mode", Snapshot::viewName (mode));
 
     spectrumView.setVisible (mode == 0);
     scopeView.setVisible (mode == 1);
@@ -60,7 +37,7 @@ void OvelinAudioProcessorEditor::setViewMode (int mode)
 void OvelinAudioProcessorEditor::onChannelModeChanged (int mode)
 {
     waterfallView.setChannelMode (mode); // cleared only when the mode really changes
-    trackEvent ("channel_mode_changed", "mode", channelModeName (mode));
+    trackEvent ("channel_mode_changed", "mode", Snapshot::channelName (mode));
 }
 
 //==============================================================================
