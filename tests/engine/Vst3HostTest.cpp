@@ -317,7 +317,7 @@ TEST_F (Vst3Host, EditorOpensAndClosesRepeatedlyAndAppliesTheRestoredChannelMode
             const auto output = run (input);
             for (int n = 0; n < blockSize; ++n)
             {
-                const float l = input.getSample (0, n), r = input.getSample (1, n);
+                const float r = input.getSample (1, n);
                 const float outL = output.getSample (0, n), outR = output.getSample (1, n);
                 if (mode == 1) // left/right: the left channel off, the right one passes
                 {
