@@ -156,7 +156,7 @@ void LufsMeterPanel::updateTooltip()
 void LufsMeterPanel::setLayerCaching (bool on)
 {
     layerCaching = on;
-    staticLayer = {};
+    staticLayer.reset();
     repaint();
 }
 

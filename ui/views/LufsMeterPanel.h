@@ -5,6 +5,7 @@
 #include "ui/look/HintManager.h"
 #include "ui/look/PillButton.h"
 #include "ui/spectrum/AudioVisualizerBase.h"
+#include "ui/views/CachedLayer.h"
 
 #include <array>
 #include <functional>
@@ -187,8 +188,6 @@ private:
     /** The inputs of the static layer; the layer is redrawn when any of them changes. */
     struct StaticLayerKey
     {
-        int width = 0, height = 0;
-        float scale = 0.0f;
         std::array<juce::uint32, 7> colours {};
         bool relative = false;
         float target = 0.0f, scaleMin = 0.0f, scaleMax = 0.0f;
@@ -197,7 +196,7 @@ private:
 
         bool operator== (const StaticLayerKey& other) const noexcept;
     };
-    StaticLayerKey currentStaticLayerKey (float scale) const;
+    StaticLayerKey currentStaticLayerKey() const;
     void drawStaticLayer (juce::Graphics& g) const;
     void drawValues (juce::Graphics& g) const;
     void drawTargetLabel (juce::Graphics& g) const;
@@ -233,8 +232,7 @@ private:
     HintManager* hints = nullptr;
     HintManager::Handle hintHandle;
     bool layerCaching = true;
-    juce::Image staticLayer;
-    StaticLayerKey staticLayerKey;
+    CachedLayer<StaticLayerKey> staticLayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LufsMeterPanel)
 };

@@ -101,15 +101,13 @@ bool LufsMeterPanel::isCaptionShown() const
 
 bool LufsMeterPanel::StaticLayerKey::operator== (const StaticLayerKey& other) const noexcept
 {
-    return width == other.width && height == other.height && scale == other.scale && colours == other.colours
-        && relative == other.relative && target == other.target && scaleMin == other.scaleMin
+    return colours == other.colours && relative == other.relative && target == other.target && scaleMin == other.scaleMin
         && scaleMax == other.scaleMax && selectedRow == other.selectedRow && selectedRowColour == other.selectedRowColour;
 }
 
-LufsMeterPanel::StaticLayerKey LufsMeterPanel::currentStaticLayerKey (float scale) const
+LufsMeterPanel::StaticLayerKey LufsMeterPanel::currentStaticLayerKey() const
 {
-    return { getWidth(), getHeight(), scale,
-             { ThemeColours::background, ThemeColours::border, ThemeColours::secondaryTrace,
+    return { { ThemeColours::background, ThemeColours::border, ThemeColours::secondaryTrace,
                ThemeColours::buttonBackground, ThemeColours::mutedText, ThemeColours::text, ThemeColours::axisLabel },
              relativeMode, target, scaleMin, scaleMax, selectedMaxRow,
              selectedMaxRow >= 0 ? getMaxRowReadout (selectedMaxRow).colour.getARGB() : 0u };
@@ -117,30 +115,11 @@ LufsMeterPanel::StaticLayerKey LufsMeterPanel::currentStaticLayerKey (float scal
 
 void LufsMeterPanel::render (juce::Graphics& g)
 {
-    if (! layerCaching || getWidth() < 1 || getHeight() < 1)
-    {
+    if (layerCaching)
+        staticLayer.paint (g, getWidth(), getHeight(), currentStaticLayerKey(), [this] (juce::Graphics& layer) { drawStaticLayer (layer); });
+    else
         drawStaticLayer (g);
-        drawValues (g);
-        return;
-    }
 
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto key = currentStaticLayerKey (scale);
-
-    if (! staticLayer.isValid() || ! (key == staticLayerKey))
-    {
-        // Opaque: the layer starts with the background fill, so a paint copies it.
-        staticLayer = juce::Image (juce::Image::RGB, std::max (1, juce::roundToInt ((float) getWidth() * scale)),
-                                   std::max (1, juce::roundToInt ((float) getHeight() * scale)), false,
-                                   juce::SoftwareImageType());
-        juce::Graphics layer (staticLayer);
-        layer.addTransform (juce::AffineTransform::scale ((float) staticLayer.getWidth() / (float) getWidth(),
-                                                          (float) staticLayer.getHeight() / (float) getHeight()));
-        drawStaticLayer (layer);
-        staticLayerKey = key;
-    }
-
-    drawImageScaled (g, staticLayer, 0, 0, getWidth(), getHeight());
     drawValues (g);
 }
 

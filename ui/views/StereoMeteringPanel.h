@@ -3,6 +3,7 @@
 #include "engine/SinkRegistry.h"
 #include "ui/look/HintManager.h"
 #include "ui/spectrum/AudioVisualizerBase.h"
+#include "ui/views/CachedLayer.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -155,18 +156,8 @@ private:
     HintManager::Handle hoverHint;
 
     bool layerCaching = true;
-    juce::Image staticLayer;
-    struct LayerKey
-    {
-        int width = 0, height = 0;
-        float scale = 0.0f;
-        std::array<juce::uint32, 3> colours {};
-        bool operator== (const LayerKey& other) const noexcept
-        {
-            return width == other.width && height == other.height && scale == other.scale && colours == other.colours;
-        }
-    };
-    LayerKey staticLayerKey;
+    using LayerKey = std::array<juce::uint32, 3>; // the theme colours the layer uses
+    CachedLayer<LayerKey> staticLayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoMeteringPanel)
 };

@@ -38,7 +38,7 @@ void drawSeparator (juce::Graphics& g, int y, int width)
 void StereoMeteringPanel::setLayerCaching (bool on)
 {
     layerCaching = on;
-    staticLayer = {};
+    staticLayer.reset();
     repaint();
 }
 
@@ -47,26 +47,10 @@ void StereoMeteringPanel::render (juce::Graphics& g)
     if (goniometerImage.isValid() && updateRenderScale (imageScale))
         rebuildGoniometerImage (true);
 
-    if (layerCaching && getWidth() > 0 && getHeight() > 0)
+    if (layerCaching)
     {
-        const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-        const LayerKey key { getWidth(), getHeight(), scale,
-                             { ThemeColours::background, ThemeColours::mutedText, ThemeColours::border } };
-
-        if (! staticLayer.isValid() || ! (key == staticLayerKey))
-        {
-            // Opaque: the layer starts with the background fill, so a paint copies it.
-            staticLayer = juce::Image (juce::Image::RGB, std::max (1, juce::roundToInt ((float) getWidth() * scale)),
-                                       std::max (1, juce::roundToInt ((float) getHeight() * scale)), false,
-                                       juce::SoftwareImageType());
-            juce::Graphics layer (staticLayer);
-            layer.addTransform (juce::AffineTransform::scale ((float) staticLayer.getWidth() / (float) getWidth(),
-                                                              (float) staticLayer.getHeight() / (float) getHeight()));
-            drawStaticLayer (layer);
-            staticLayerKey = key;
-        }
-
-        drawImageScaled (g, staticLayer, 0, 0, getWidth(), getHeight());
+        const LayerKey key { ThemeColours::background, ThemeColours::mutedText, ThemeColours::border };
+        staticLayer.paint (g, getWidth(), getHeight(), key, [this] (juce::Graphics& layer) { drawStaticLayer (layer); });
     }
     else
     {
