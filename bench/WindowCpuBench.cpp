@@ -6,10 +6,15 @@
 // Goal: at most 12 % of one core for the spectrum view with one side panel.
 //
 // Usage: ovelin_window_cpu_bench [--seconds 20] [--warmup 3] [--width 1100] [--height 600]
-//                                [--panel on|off] [--signal music|sine|silence]
+//                                [--panel on|off] [--signal music|sine|silence] [--tuned on|off]
 // The settings it needs (window size, side panel) go to a temporary HOME, never the user's.
+// --tuned on (the default) measures the spectrum's FFT plan before the window opens, as the
+// program's wisdom file gives it from the second run on; off leaves the one-time measuring
+// (about a second of a background thread) to happen inside the measured span.
 #include "engine/OvelinAudioProcessor.h"
 #include "engine/SettingsStore.h"
+#include "ui/editor/OvelinAudioProcessorEditor.h"
+#include "ui/spectrum/RealFft.h"
 #include "support/X11Atoms.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -36,6 +41,7 @@ struct Options
     int width = 1100;
     int height = 600;
     bool panel = true;
+    bool tuned = true;
     std::string signal = "music";
 };
 
@@ -54,6 +60,7 @@ Options parse (int argc, char** argv)
         else if (key == "--height") o.height = std::atoi (value.c_str());
         else if (key == "--panel") o.panel = value != "off";
         else if (key == "--signal") o.signal = value;
+        else if (key == "--tuned") o.tuned = value != "off";
         else std::fprintf (stderr, "unknown option %s\n", key.c_str());
     }
 
@@ -195,6 +202,9 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    if (auto* ovelinEditor = dynamic_cast<OvelinAudioProcessorEditor*> (editor.get()); ovelinEditor != nullptr && options.tuned)
+        RealFft (ovelinEditor->getSpectrumView().getFftOrder()).waitUntilTuned();
+
     editor->setSize (options.width, options.height);
     editor->setOpaque (true);
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
@@ -228,8 +238,9 @@ int main (int argc, char** argv)
 
     feeder.stop();
 
-    std::printf ("window %d x %d, side panel %s, signal %s, %.1f s\n", editor->getWidth(), editor->getHeight(),
-                 options.panel ? "on" : "off", options.signal.c_str(), wall);
+    std::printf ("window %d x %d, side panel %s, signal %s, FFT plan %s, %.1f s\n", editor->getWidth(), editor->getHeight(),
+                 options.panel ? "on" : "off", options.signal.c_str(), options.tuned ? "measured first" : "measured during the run",
+                 wall);
     std::printf ("process CPU: %.1f %% of one core\n", 100.0 * process / wall);
     std::printf ("message thread CPU: %.1f %% of one core\n", 100.0 * message / wall);
 

@@ -78,8 +78,10 @@ void AudioVisualizerBase::timerCallback()
     else if (effectTarget < effectAmount)
         effectAmount = std::max (effectAmount - effectStepPerTick, effectTarget);
 
-    if (numNew > 0 || rateTaken || repaintRequested || effectAmount > 0.0f || effectTarget > 0.0f)
+    if (rateTaken || repaintRequested || effectAmount > 0.0f || effectTarget > 0.0f)
         repaint();
+    else if (const auto area = audioRepaintArea (numNew); ! area.isEmpty())
+        repaint (area);
 
     repaintRequested = false;
 }

@@ -15,7 +15,9 @@
     Everything else runs on the message thread: a 16 ms timer takes over a pending rate,
     drains the FIFO into the history rings, lets the subclass analyse the new samples
     (processNewAudio: all view analysis, every FFT included, runs here), moves the CRT-style
-    phosphor effect toward its target and repaints when something changed.
+    phosphor effect toward its target and repaints when something changed: the whole view
+    after a rate change, a requested repaint or while the effect shows, else only what the
+    subclass says the tick's audio changed (audioRepaintArea).
 
     paint is shared: the subclass draws in render; while the phosphor effect is active,
     render draws into an offscreen image that is then tinted green, scanlined, vignetted
@@ -81,6 +83,14 @@ protected:
 
     /** Message thread, after sampleRate changed. */
     virtual void sampleRateChanged() {}
+
+    /** Message thread, after processNewAudio: the part of the view that this tick's audio
+        changed, empty when nothing moved. The whole view whenever samples came in, unless
+        the subclass knows better (a repaint costs in proportion to its area). */
+    virtual juce::Rectangle<int> audioRepaintArea (int numNewSamples)
+    {
+        return numNewSamples > 0 ? getLocalBounds() : juce::Rectangle<int>();
+    }
 
     StereoSampleFifo fifo;
     double sampleRate = 44100.0;

@@ -271,6 +271,10 @@ protected:
     void render (juce::Graphics& g) override;
     void processNewAudio (int numNewSamples) override;
     void sampleRateChanged() override;
+    /** The plot when only the curves or the glow moved; the whole view while a cursor
+        readout (which shows the level under the cursor) is up; nothing when no curve moved
+        (frozen, hidden, no new frame, or silence after the curves settled). */
+    juce::Rectangle<int> audioRepaintArea (int numNewSamples) override;
 
 private:
     struct GhostAnalysis
@@ -296,9 +300,14 @@ private:
         returns whether any frame was analysed. */
     bool analyseHops (const StereoSampleFifo& source, int numNewSamples, int& counter,
                       std::vector<float>& primaryDb, std::vector<float>& secondaryDb);
-    void updateLiveCurves (float width, float height, bool analysed);
-    void updateGhostCurves (float width, float height, bool analysed);
-    void updateGlow();
+    /** Each returns whether a drawn path (or the glow) changed. */
+    bool updateLiveCurves (float width, float height, bool analysed);
+    bool updateGhostCurves (float width, float height, bool analysed);
+    bool updateGlow();
+    /** buildCurvePath into a scratch path, taken only when it differs from the path;
+        returns whether it did. */
+    bool updateCurvePath (juce::Path& path, const std::vector<float>& levels, float width, float height,
+                          bool fill, float yOffset);
     float blendFactor() const noexcept;
     void resetGhost();
     void resetPeakHold();
@@ -361,6 +370,8 @@ private:
     bool snapDisplay = true;
     juce::Path primaryPath, secondaryPath;
     bool curveLayerDirty = true;
+    bool audioMoved = false; // the last tick's audio changed a curve or the glow
+    juce::Path scratchPath;
     juce::Rectangle<float> plotBounds;
     FrequencyAxis axis;
     float userMinFrequency = 20.0f;
@@ -369,6 +380,7 @@ private:
     std::vector<std::pair<int, int>> simplifyStack; // index pairs of the curve simplification
     std::vector<float> binPositions;
     float glowLevel = 0.0f;
+    static constexpr float glowVisibleLevel = 0.001f; // a weaker glow is not drawn
     GhostAnalysis ghost;
     PeakHoldState peakHold;
     juce::Path holdPrimaryPath, holdSecondaryPath, ghostHoldPrimaryPath, ghostHoldSecondaryPath;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -46,6 +47,8 @@ void blendToward (std::vector<float>& displayed, const std::vector<float>& lates
 
 void SpectrumAnalyzer::processNewAudio (int numNewSamples)
 {
+    audioMoved = false;
+
     // The main FIFO keeps filling the history rings while frozen or hidden; nothing is analysed.
     if (frozen || ! isVisible())
     {
@@ -76,20 +79,46 @@ void SpectrumAnalyzer::processNewAudio (int numNewSamples)
     const float width = plotBounds.getWidth();
     const float height = plotBounds.getHeight();
 
-    if (width > 0.0f && height > 0.0f)
-        updateLiveCurves (width, height, liveAnalysed);
+    if (! (width > 0.0f) || ! (height > 0.0f))
+        return;
+
+    bool moved = updateLiveCurves (width, height, liveAnalysed);
 
     if (ghostVisible)
+        moved = updateGhostCurves (width, height, ghostAnalysed) || moved;
+
+    // A tick without a new frame (or in settled silence) rebuilds the same paths: then
+    // nothing is recomposed or repainted.
+    if (moved)
     {
-        if (! (width > 0.0f))
-            return;
-
-        if (height > 0.0f)
-            updateGhostCurves (width, height, ghostAnalysed);
-    }
-
-    if (width > 0.0f && height > 0.0f)
         curveLayerDirty = true;
+        audioMoved = true;
+    }
+}
+
+juce::Rectangle<int> SpectrumAnalyzer::audioRepaintArea (int)
+{
+    if (! audioMoved)
+        return {};
+
+    if (cursorVisible)
+        return getLocalBounds();
+
+    // The curves are clipped to the plot and the glow fills inside it; one pixel more takes
+    // the anti-aliased edge of a fractional plot bound.
+    return plotBounds.getSmallestIntegerContainer().expanded (1).getIntersection (getLocalBounds());
+}
+
+bool SpectrumAnalyzer::updateCurvePath (juce::Path& path, const std::vector<float>& levels, float width, float height,
+                                        bool fill, float yOffset)
+{
+    buildCurvePath (scratchPath, levels, width, height, fill, yOffset);
+
+    if (scratchPath == path)
+        return false;
+
+    path.swapWithPath (scratchPath);
+    return true;
 }
 
 bool SpectrumAnalyzer::analyseHops (const StereoSampleFifo& source, int numNewSamples, int& counter,
@@ -133,7 +162,7 @@ std::pair<float, float> SpectrumAnalyzer::secondaryArea (float height) const noe
     return splitView ? std::pair<float, float> { height * 0.5f, height * 0.5f } : std::pair<float, float> { 0.0f, height };
 }
 
-void SpectrumAnalyzer::updateLiveCurves (float width, float height, bool analysed)
+bool SpectrumAnalyzer::updateLiveCurves (float width, float height, bool analysed)
 {
     if (analysed && snapDisplay)
     {
@@ -149,13 +178,13 @@ void SpectrumAnalyzer::updateLiveCurves (float width, float height, bool analyse
 
     const auto [primaryOffset, primaryHeight] = primaryArea (height);
     const auto [secondaryOffset, secondaryHeight] = secondaryArea (height);
-    buildCurvePath (primaryPath, displayPrimaryDb, width, primaryHeight, true, primaryOffset);
-    buildCurvePath (secondaryPath, displaySecondaryDb, width, secondaryHeight, true, secondaryOffset);
+    bool changed = updateCurvePath (primaryPath, displayPrimaryDb, width, primaryHeight, true, primaryOffset);
+    changed = updateCurvePath (secondaryPath, displaySecondaryDb, width, secondaryHeight, true, secondaryOffset) || changed;
 
     if (! analysed)
-        return;
+        return changed;
 
-    updateGlow();
+    changed = updateGlow() || changed;
 
     if (peakHold.enabled)
     {
@@ -166,11 +195,14 @@ void SpectrumAnalyzer::updateLiveCurves (float width, float height, bool analyse
         {
             buildCurvePath (holdPrimaryPath, peakHold.holdPrimaryDb, width, primaryHeight, false, primaryOffset);
             buildCurvePath (holdSecondaryPath, peakHold.holdSecondaryDb, width, secondaryHeight, false, secondaryOffset);
+            changed = true;
         }
     }
+
+    return changed;
 }
 
-void SpectrumAnalyzer::updateGhostCurves (float width, float height, bool analysed)
+bool SpectrumAnalyzer::updateGhostCurves (float width, float height, bool analysed)
 {
     if (analysed && ghost.snapDisplay)
     {
@@ -187,8 +219,9 @@ void SpectrumAnalyzer::updateGhostCurves (float width, float height, bool analys
 
     const auto [primaryOffset, primaryHeight] = primaryArea (height);
     const auto [secondaryOffset, secondaryHeight] = secondaryArea (height);
-    buildCurvePath (ghost.primaryPath, ghost.displayPrimaryDb, width, primaryHeight, true, primaryOffset);
-    buildCurvePath (ghost.secondaryPath, ghost.displaySecondaryDb, width, secondaryHeight, true, secondaryOffset);
+    bool changed = updateCurvePath (ghost.primaryPath, ghost.displayPrimaryDb, width, primaryHeight, true, primaryOffset);
+    changed = updateCurvePath (ghost.secondaryPath, ghost.displaySecondaryDb, width, secondaryHeight, true, secondaryOffset)
+           || changed;
 
     if (analysed && peakHold.enabled)
     {
@@ -200,14 +233,17 @@ void SpectrumAnalyzer::updateGhostCurves (float width, float height, bool analys
             buildCurvePath (ghostHoldPrimaryPath, peakHold.ghostHoldPrimaryDb, width, primaryHeight, false, primaryOffset);
             buildCurvePath (ghostHoldSecondaryPath, peakHold.ghostHoldSecondaryDb, width, secondaryHeight, false,
                             secondaryOffset);
+            changed = true;
         }
     }
+
+    return changed;
 }
 
-void SpectrumAnalyzer::updateGlow()
+bool SpectrumAnalyzer::updateGlow()
 {
     if (newPrimaryDb.empty())
-        return;
+        return false;
 
     const double binWidth = sampleRate > 0.0 ? sampleRate / fftSize : 1.0;
     const int last = std::min (numBins, (int) newPrimaryDb.size()) - 1;
@@ -224,7 +260,12 @@ void SpectrumAnalyzer::updateGlow()
         level = std::max (level, newPrimaryDb[(size_t) i]);
 
     const float target = std::clamp ((level - glowFloorDb) / glowRangeDb, 0.0f, 1.0f);
+    const float previous = glowLevel;
     glowLevel += (target - glowLevel) * (target > glowLevel ? glowAttack : glowRelease);
+
+    // The release only approaches zero; below the visible level it changes nothing drawn.
+    const bool shown = glowLevel > glowVisibleLevel || previous > glowVisibleLevel;
+    return shown && ! std::equal_to<float>() (glowLevel, previous);
 }
 
 void SpectrumAnalyzer::buildCurvePath (juce::Path& path, const std::vector<float>& levels, float width, float height,

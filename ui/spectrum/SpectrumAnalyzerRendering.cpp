@@ -118,7 +118,7 @@ void SpectrumAnalyzer::render (juce::Graphics& g)
 
 void SpectrumAnalyzer::drawGlow (juce::Graphics& g)
 {
-    if (glowLevel > 0.001f)
+    if (glowLevel > glowVisibleLevel)
     {
         const float glowWidth = plotBounds.getWidth() * glowWidthShare * glowLevel;
         const juce::Colour orange (glowArgb);

@@ -80,11 +80,15 @@ public:
     }
 
     void paint (juce::Graphics& g) override { component.paintEntireComponent (g, true); }
-    bool invalidateAll() override { ++count; return true; }
-    bool invalidate (const juce::Rectangle<int>&) override { ++count; return true; }
+    bool invalidateAll() override { ++count; areas.add (component.getLocalBounds()); return true; }
+    bool invalidate (const juce::Rectangle<int>& area) override { ++count; areas.add (area); return true; }
     void releaseResources() override {}
 
+    /** Forgets what was counted so far. */
+    void reset() { count = 0; areas.clear(); }
+
     int count = 0;
+    juce::RectangleList<int> areas; // what the repaints asked for, in the component's coordinates
 
 private:
     explicit RepaintCounter (juce::Component& c) : component (c) {}

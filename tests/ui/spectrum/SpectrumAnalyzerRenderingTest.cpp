@@ -1,4 +1,5 @@
 #include "engine/SettingsStore.h"
+#include "ui/look/BarTestSupport.h"
 #include "ui/look/ThemeColours.h"
 #include "ui/spectrum/SpectrumAnalyzer.h"
 #include "ui/spectrum/SpectrumAxes.h"
@@ -396,6 +397,69 @@ TEST_F (SpectrumAnalyzerRendering, ComposedFrameMatchesTheSeparateLayers)
 
         EXPECT_LE (worst, 4) << "fill " << fill << (split ? ", split" : "");
     }
+}
+
+TEST_F (SpectrumAnalyzerRendering, AudioTicksRepaintOnlyThePlotAndOnlyWhenACurveMoved)
+{
+    auto& repaints = bartest::RepaintCounter::installOn (view);
+    const auto plot = view.getPlotBounds().getSmallestIntegerContainer().expanded (1);
+
+    auto tick = [&] (int samples, double amplitude)
+    {
+        juce::AudioBuffer<float> block (2, std::max (1, samples));
+
+        for (int i = 0; i < block.getNumSamples(); ++i, ++position)
+            for (int channel = 0; channel < 2; ++channel)
+                block.setSample (channel, i, (float) (amplitude * std::sin (twoPi * 997.0 * (double) position / rate)));
+
+        repaints.reset();
+
+        if (samples > 0)
+            view.pushBuffer (block);
+
+        view.timerCallback();
+    };
+
+    // A moving signal: every tick that completes a frame repaints, and only the plot (the
+    // band strip, the axis labels and the margins stay as they are).
+    for (int i = 0; i < 24; ++i)
+        tick (768, 0.5 * (1 + i % 3));
+
+    tick (view.getHopSize(), 0.1);
+    EXPECT_GT (repaints.count, 0);
+    EXPECT_TRUE (plot.contains (repaints.areas.getBounds())) << repaints.areas.getBounds().toString();
+
+    // Samples that complete no frame redraw the same curves (no interpolation): no repaint.
+    tick (view.getHopSize() / 4, 0.1);
+    EXPECT_EQ (repaints.count, 0);
+    tick (0, 0.0);
+    EXPECT_EQ (repaints.count, 0);
+
+    // With the cursor readout up (it shows the level under the cursor) the whole view.
+    view.mouseMove (bartest::mouseAt (view, { xOf (997.0f), 300.0f }));
+    ASSERT_TRUE (view.isCursorVisible());
+    tick (view.getHopSize(), 0.3);
+    EXPECT_EQ (repaints.areas.getBounds(), view.getLocalBounds());
+    view.mouseExit (bartest::mouseAt (view, { 2000.0f, 2000.0f }));
+
+    // Frozen: audio keeps arriving, nothing is redrawn.
+    view.setFrozen (true);
+    tick (view.getHopSize(), 0.8);
+    EXPECT_EQ (repaints.count, 0);
+    view.setFrozen (false);
+
+    // Silence: the curves decay to the floor and then stop moving, and so do the repaints
+    // (still: no repaint over several frames' worth of ticks).
+    const int ticksPerFrame = view.getHopSize() / 768 + 1;
+    int ticks = 0, quietTicks = 0;
+
+    for (; quietTicks < 4 * ticksPerFrame && ticks < 5000; ++ticks)
+    {
+        tick (768, 0.0);
+        quietTicks = repaints.count == 0 ? quietTicks + 1 : 0;
+    }
+
+    EXPECT_LT (ticks, 5000) << "the curves never settled";
 }
 
 // Not a check: with OVELIN_SNAPSHOT_DIR set, writes a busy view (all strips, reference
