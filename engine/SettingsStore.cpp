@@ -8,6 +8,18 @@
 #include <cmath>
 #include <string>
 
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define OVELIN_LEAK_CHECKED 1
+ #endif
+#elif defined(__SANITIZE_ADDRESS__)
+ #define OVELIN_LEAK_CHECKED 1
+#endif
+
+#if OVELIN_LEAK_CHECKED
+ #include <sanitizer/lsan_interface.h>
+#endif
+
 namespace
 {
 // JUCE's XML properties format.
@@ -28,12 +40,24 @@ constexpr int lowerCaseA = 97, lowerCaseZ = 122, caseOffset = 32;
 
 constexpr int darkTheme = 0, lightTheme = 1, balancedTheme = 2;
 
+/** Marks an object made once and never destroyed on purpose. When a host unloads the plug-in
+    module, the pointer to it goes with the module's data; the leak checker is told that this
+    one stays by design. */
+template <typename Object>
+Object& keptForever (Object* object)
+{
+#if OVELIN_LEAK_CHECKED
+    __lsan_ignore_object (object);
+#endif
+    return *object;
+}
+
 std::recursive_mutex& settingsLock()
 {
     // Created once in a thread-safe way and deliberately never destroyed: threads of
     // other instances may still take it while static objects are torn down.
-    static auto* lock = new std::recursive_mutex();
-    return *lock;
+    static auto& lock = keptForever (new std::recursive_mutex());
+    return lock;
 }
 
 std::optional<juce::String> lookUp (SettingsFile* file, juce::StringRef key)
@@ -285,7 +309,7 @@ SettingsAccess openSettings()
     // The file object of the accesses that are open; only the thread holding the lock
     // touches it, and it expires when the outermost access closes. Never destroyed, like
     // the lock, so worker threads may still use the store while statics are torn down.
-    static auto& openFile = *new std::weak_ptr<SettingsFile>();
+    static auto& openFile = keptForever (new std::weak_ptr<SettingsFile>());
 
     SettingsAccess access;
     access.lock = std::unique_lock<std::recursive_mutex> (settingsLock());

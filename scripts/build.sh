@@ -5,11 +5,10 @@
 #   ./scripts/build.sh [args]             ./build: Release, both deliverables, tests, benchmarks
 #   ./scripts/build.sh --sanitize [args]  ./build-sanitize: clang with AddressSanitizer,
 #                                         UndefinedBehaviorSanitizer and libFuzzer coverage
-#                                         (JUCE included), the tests and the fuzz targets;
-#                                         not yet part of CI (scripts/run-tests.sh)
+#                                         (JUCE included), the tests and the fuzz targets
 set -eu
 cd "$(dirname "$0")/.."
-"./scripts/setup.sh" "${1:-}"
+"./scripts/setup.sh"
 export CCACHE_BASEDIR="$(cd .. && pwd)"
 
 if [ "${1:-}" = "--sanitize" ]; then

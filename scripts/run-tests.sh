@@ -1,9 +1,49 @@
 #!/bin/sh
-# Sets up, builds everything (both deliverables, tests, benchmarks) and runs all tests.
-# Tests that render components need a display: the suite runs under xvfb-run.
+# Sets up, builds and runs everything CI checks:
+#   1. the Release build (both deliverables, tests, benchmarks) and all its tests, then the
+#      network tests four more times over, many at once, as they once failed under load;
+#   2. the checking build (the same tests compiled again with clang, AddressSanitizer and
+#      UndefinedBehaviorSanitizer, JUCE included) and all its tests;
+#   3. every libFuzzer target of tests/fuzz for a fixed time, from its committed seed corpus.
+# Tests that render components need a display: the suites run under xvfb-run.
+# OVELIN_TESTS=release runs step 1 only (quick iterations). Any failure stops the script.
 set -eu
 cd "$(dirname "$0")/.."
-./scripts/build.sh
+
 jobs="$(nproc 2>/dev/null || echo 2)"
-cd build
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --no-tests=error -j "$jobs"
+# Seconds each fuzz target runs; a crash, a leak, a slow input (10 s) or a broken check fails.
+fuzz_seconds="${OVELIN_FUZZ_SECONDS:-30}"
+
+in_display() {
+    xvfb-run -a -s "-screen 0 1920x1080x24" "$@"
+}
+
+./scripts/build.sh
+(cd build && in_display ctest --output-on-failure --no-tests=error -j "$jobs")
+(cd build && in_display ctest --output-on-failure --no-tests=error -L network \
+    -j "$((jobs * 4))" --repeat until-fail:4)
+
+if [ "${OVELIN_TESTS:-all}" = "release" ]; then
+    exit 0
+fi
+
+./scripts/build.sh --sanitize
+(cd build-sanitize && in_display ctest --output-on-failure --no-tests=error -j "$jobs")
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+for corpus in tests/fuzz/corpus/*/; do
+    name="$(basename "$corpus")"
+    mkdir -p "$work/$name"
+    echo "fuzz: $name for ${fuzz_seconds} s"
+    # New inputs go to the scratch folder; the committed corpus is only read.
+    if ! "build-sanitize/tests/fuzz/ovelin_fuzz_$name" -max_total_time="$fuzz_seconds" -timeout=10 \
+        -rss_limit_mb=4096 -max_len=65536 -artifact_prefix="$work/$name-" -print_final_stats=1 \
+        "$work/$name" "$corpus" > "$work/$name.log" 2>&1; then
+        cat "$work/$name.log"
+        echo "fuzz: $name FAILED (the input that failed is printed above)"
+        exit 1
+    fi
+    tail -n 12 "$work/$name.log"
+done
+echo "All suites and fuzz runs passed."

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs every Debian 12 package Ovelin needs to build, run and test.
+# Installs every Debian 12 package Ovelin needs to build, run and test (clang, its sanitizer
+# runtimes and lld are for the checking build, ./scripts/build.sh --sanitize, which CI runs too).
 # Idempotent: when everything is present it returns after one dpkg query.
 set -eu
 
@@ -18,12 +19,8 @@ googletest libgtest-dev libgmock-dev libbenchmark-dev
 libpugixml-dev nlohmann-json3-dev
 xvfb xauth
 python3 openssl
+clang-14 clang libclang-rt-14-dev llvm-14 lld-14 lld
 "
-
-# The sanitizer build (./scripts/build.sh --sanitize) also needs clang and its runtimes.
-if [ "${1:-}" = "--sanitize" ]; then
-    PACKAGES="$PACKAGES clang-14 clang libclang-rt-14-dev llvm-14"
-fi
 
 missing=""
 for p in $PACKAGES; do

@@ -31,6 +31,9 @@ const char* __lsan_default_suppressions()
            "leak:libssl\n"
            "leak:libgnutls\n"
            "leak:libglib\n"
-           "leak:libdbus\n";
+           "leak:libdbus\n"
+           // JUCE 7 deletes a delayed call only when it runs: one still pending when a test's
+           // message loop stops (a hint's timeout, for example) stays allocated at exit.
+           "leak:juce::Timer::callAfterDelay\n";
 }
 }
