@@ -36,7 +36,8 @@ void runTicks (benchmark::State& state, Panel& panel)
     panel.setSampleRate (rate);
 
     juce::AudioBuffer<float> block (2, samplesPerTick);
-    juce::Image image (juce::Image::ARGB, panelWidth, panelHeight, true, juce::SoftwareImageType());
+    // RGB, as the window image of the opaque editor that the panels paint into on Linux.
+    juce::Image image (juce::Image::RGB, panelWidth, panelHeight, true, juce::SoftwareImageType());
     long long position = 0;
 
     auto tick = [&]

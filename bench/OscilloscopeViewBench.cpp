@@ -1,12 +1,14 @@
 // One timer tick of the oscilloscope (drain, signal path, hues, paint into an image) at the
 // editor's default view size: with the default settings (host playing at 120 bpm, 48 kHz, and
 // free running as in the standalone program) and with the heaviest (spectral colouring, split
-// view, the ghost, "8bar" at 192 kHz). Goal with the software renderer: median at most
-// 1.2 ms by default and 2.5 ms at the heaviest.
+// view, the ghost at 192 kHz; "8bar", and "1/16", where a tick rewrites an eighth of the
+// window, the most columns per tick). Goal with the software renderer: median at most 1.2 ms
+// by default and 2.5 ms at the heaviest.
 // Beside them, the processor's block with and without the view as a sink: the audio-thread
 // side of the view (two FIFO copies and three atomic stores) should not show.
 #include "engine/OvelinAudioProcessor.h"
 #include "ui/views/OscilloscopeView.h"
+#include "RepaintedAreas.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,12 +22,15 @@ constexpr int viewHeight = 484;
 constexpr double bpm = 120.0;
 constexpr int blockSize = 256;
 
-enum class Setup { defaultPlaying, defaultFreeRunning, heaviest };
+enum class Setup { defaultPlaying, defaultFreeRunning, heaviest, heaviestShortWindow };
 
-void tick (benchmark::State& state, Setup setup)
+/** One tick; with repaintedOnly, the paint covers only what the view asked to repaint, as in
+    the window; otherwise the whole view (an upper bound). */
+void tick (benchmark::State& state, Setup setup, bool repaintedOnly = false)
 {
     juce::ScopedJuceInitialiser_GUI gui;
-    const double rate = setup == Setup::heaviest ? 192000.0 : 48000.0;
+    const bool heavy = setup == Setup::heaviest || setup == Setup::heaviestShortWindow;
+    const double rate = heavy ? 192000.0 : 48000.0;
     const int samplesPerTick = (int) (rate * 0.016); // 16 ms
     const bool hostPlays = setup != Setup::defaultFreeRunning;
 
@@ -36,11 +41,11 @@ void tick (benchmark::State& state, Setup setup)
     view.setSampleRate (rate);
     view.setHostBpm (bpm);
 
-    if (setup == Setup::heaviest)
+    if (heavy)
     {
         view.setSpectralColouring (true);
         view.setSplitView (true);
-        view.setTimeDivision (7);
+        view.setTimeDivision (setup == Setup::heaviest ? 7 : 0);
         view.setSidechainAvailable (true);
         view.setGhostVisible (true);
     }
@@ -49,6 +54,7 @@ void tick (benchmark::State& state, Setup setup)
     // RGB, as the window image of the opaque editor that the view paints into on Linux.
     juce::Image image (juce::Image::RGB, viewWidth, viewHeight, true, juce::SoftwareImageType());
     long long position = 0;
+    RepaintedAreas* repainted = repaintedOnly ? &RepaintedAreas::installOn (view) : nullptr;
 
     auto runTick = [&]
     {
@@ -70,8 +76,16 @@ void tick (benchmark::State& state, Setup setup)
         }
 
         view.timerCallback();
-        juce::Graphics g (image);
-        view.paintEntireComponent (g, true);
+
+        if (repaintedOnly)
+        {
+            repainted->paintInto (image);
+        }
+        else
+        {
+            juce::Graphics g (image);
+            view.paintEntireComponent (g, true);
+        }
     };
 
     for (int warm = 0; warm < 40; ++warm) // past the first full redraw, into steady state
@@ -128,10 +142,16 @@ void ProcessBlockWithScope (benchmark::State& state) { processBlock (state, true
 void OscilloscopeTickDefault (benchmark::State& state) { tick (state, Setup::defaultPlaying); }
 void OscilloscopeTickDefaultFreeRunning (benchmark::State& state) { tick (state, Setup::defaultFreeRunning); }
 void OscilloscopeTickHeaviest (benchmark::State& state) { tick (state, Setup::heaviest); }
+void OscilloscopeTickHeaviestShortWindow (benchmark::State& state) { tick (state, Setup::heaviestShortWindow); }
+void OscilloscopeTickDefaultRepaintedOnly (benchmark::State& state) { tick (state, Setup::defaultPlaying, true); }
+void OscilloscopeTickHeaviestShortWindowRepaintedOnly (benchmark::State& state) { tick (state, Setup::heaviestShortWindow, true); }
 } // namespace
 
 BENCHMARK (OscilloscopeTickDefault)->Unit (benchmark::kMillisecond);
 BENCHMARK (OscilloscopeTickDefaultFreeRunning)->Unit (benchmark::kMillisecond);
 BENCHMARK (OscilloscopeTickHeaviest)->Unit (benchmark::kMillisecond);
+BENCHMARK (OscilloscopeTickHeaviestShortWindow)->Unit (benchmark::kMillisecond);
+BENCHMARK (OscilloscopeTickDefaultRepaintedOnly)->Unit (benchmark::kMillisecond);
+BENCHMARK (OscilloscopeTickHeaviestShortWindowRepaintedOnly)->Unit (benchmark::kMillisecond);
 BENCHMARK (ProcessBlockWithoutScope)->Unit (benchmark::kMicrosecond)->MinTime (1.0);
 BENCHMARK (ProcessBlockWithScope)->Unit (benchmark::kMicrosecond)->MinTime (1.0);

@@ -1,8 +1,10 @@
 // The waterfall: one timer tick (drain, analysis, rows, paint into an image) at the
-// editor's view size with the heaviest settings (8192 points, 240 rows per second, SHARP),
-// and the reassignment frame beside one raw FFTW transform of the same size.
-// Goals: a tick's median at most 2.5 ms with the software renderer; a reassignment frame
-// at most 3 times one raw transform (it needs the window and the derivative transforms).
+// editor's view size with the default settings (4096 points, 120 rows per second, SHARP) and
+// the heaviest (8192 points, 240 rows per second, SHARP; also at 150 % UI scale), and the
+// reassignment frame beside one raw FFTW transform of the same size.
+// Goals: a tick's median at most 1.2 ms by default and 2.5 ms at the heaviest with the
+// software renderer; a reassignment frame at most 3 times one raw transform (it needs the
+// window and the derivative transforms).
 #include "ui/views/ReassignmentAnalysis.h"
 #include "ui/views/WaterfallView.h"
 
@@ -49,7 +51,7 @@ void WaterfallViewTick (benchmark::State& state)
     view.setTransform (juce::AffineTransform::scale (uiScale));
     view.setSampleRate (rate);
     view.setFftOrder ((int) state.range (0));
-    view.setRowsPerSecond (240);
+    view.setRowsPerSecond ((int) state.range (3));
     view.setReassignEnabled (state.range (1) != 0);
 
     TestSignal signal;
@@ -141,12 +143,13 @@ void RawFftwComplexTransform (benchmark::State& state)
 }
 } // namespace
 
-// Order, SHARP (1 on, 0 off), UI scale in percent.
+// Order, SHARP (1 on, 0 off), UI scale in percent, rows per second.
 BENCHMARK (WaterfallViewTick)
-    ->Args ({ 13, 1, 100 })
-    ->Args ({ 13, 0, 100 })
-    ->Args ({ 11, 1, 100 })
-    ->Args ({ 13, 1, 150 })
+    ->Args ({ 12, 1, 100, 120 }) // the defaults
+    ->Args ({ 13, 1, 100, 240 })
+    ->Args ({ 13, 0, 100, 240 })
+    ->Args ({ 11, 1, 100, 240 })
+    ->Args ({ 13, 1, 150, 240 })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (ReassignmentFrame)->DenseRange (11, 13)->Unit (benchmark::kMicrosecond);
 BENCHMARK (RawFftwRealTransform)->DenseRange (11, 13)->Unit (benchmark::kMicrosecond);

@@ -6,7 +6,8 @@
 // Goal: at most 12 % of one core for the spectrum view with one side panel.
 //
 // Usage: ovelin_window_cpu_bench [--seconds 20] [--warmup 3] [--width 1100] [--height 600]
-//                                [--panel on|off] [--signal music|sine|silence] [--tuned on|off]
+//                                [--panel stereo|lufs|off] [--signal music|sine|silence] [--tuned on|off]
+// --panel on is stereo (the default).
 // The settings it needs (window size, side panel) go to a temporary HOME, never the user's.
 // --tuned on (the default) measures the spectrum's FFT plan before the window opens, as the
 // program's wisdom file gives it from the second run on; off leaves the one-time measuring
@@ -40,7 +41,7 @@ struct Options
     double warmup = 3.0;
     int width = 1100;
     int height = 600;
-    bool panel = true;
+    std::string panel = "stereo";
     bool tuned = true;
     std::string signal = "music";
 };
@@ -58,7 +59,7 @@ Options parse (int argc, char** argv)
         else if (key == "--warmup") o.warmup = std::atof (value.c_str());
         else if (key == "--width") o.width = std::atoi (value.c_str());
         else if (key == "--height") o.height = std::atoi (value.c_str());
-        else if (key == "--panel") o.panel = value != "off";
+        else if (key == "--panel") o.panel = value == "on" ? "stereo" : value;
         else if (key == "--signal") o.signal = value;
         else if (key == "--tuned") o.tuned = value != "off";
         else std::fprintf (stderr, "unknown option %s\n", key.c_str());
@@ -183,8 +184,8 @@ int main (int argc, char** argv)
 
     // The editor reads its size and side-panel layout from the settings when it is built.
     saveEditorSize (options.width, options.height);
-    saveMeteringPanelLayout (300, options.panel);
-    saveLufsVisible (true);
+    saveMeteringPanelLayout (300, options.panel == "stereo");
+    saveLufsVisible (options.panel == "lufs");
 
     // The daily update check would go to the network: point it at a closed local port.
     NetworkEndpoints endpoints;
@@ -239,7 +240,7 @@ int main (int argc, char** argv)
     feeder.stop();
 
     std::printf ("window %d x %d, side panel %s, signal %s, FFT plan %s, %.1f s\n", editor->getWidth(), editor->getHeight(),
-                 options.panel ? "on" : "off", options.signal.c_str(), options.tuned ? "measured first" : "measured during the run",
+                 options.panel.c_str(), options.signal.c_str(), options.tuned ? "measured first" : "measured during the run",
                  wall);
     std::printf ("process CPU: %.1f %% of one core\n", 100.0 * process / wall);
     std::printf ("message thread CPU: %.1f %% of one core\n", 100.0 * message / wall);

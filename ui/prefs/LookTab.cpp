@@ -60,12 +60,12 @@ LookTab::LookTab (ISpectrumDisplaySettings& settings, IOscilloscopeControls* osc
       bandHintsChanged (bandHints),
       pianoKeysChanged (pianoKeys),
       onThemeChanged (std::move (themeHandler)),
-      savedTheme (ThemeColours::theme),
-      savedFillMode (settings.getFillMode()),
-      savedShowTooltip (settings.isShowTooltip()),
-      savedSplitScope (oscilloscope != nullptr ? oscilloscope->isSplitView() : loadSplitView()),
-      savedSplitSpectrum (settings.isSplitView()),
-      savedScopeDbCursor (oscilloscope != nullptr ? oscilloscope->isDbCursorEnabled() : loadScopeDbCursor())
+      saved { settings.getFillMode(),
+              settings.isShowTooltip(),
+              oscilloscope != nullptr ? oscilloscope->isSplitView() : loadSplitView(),
+              oscilloscope != nullptr ? oscilloscope->isDbCursorEnabled() : loadScopeDbCursor(),
+              settings.isSplitView(),
+              ThemeColours::theme }
 {
     using namespace PrefsStyle;
     const auto left = juce::Justification::centredLeft;
@@ -78,7 +78,7 @@ LookTab::LookTab (ISpectrumDisplaySettings& settings, IOscilloscopeControls* osc
     themeBox.addItem ("Balanced", balancedItem);
     themeBox.addItem ("Dark", darkItem);
     themeBox.addItem ("Light", lightItem);
-    showTheme (savedTheme);
+    showTheme (saved.theme);
     themeBox.onChange = [this]
     {
         const auto id = themeBox.getSelectedId();
@@ -111,7 +111,7 @@ LookTab::LookTab (ISpectrumDisplaySettings& settings, IOscilloscopeControls* osc
     fillBox.addItem ("No Fill", noFillItem);
     fillBox.addItem ("Gradient (high CPU)", gradientItem);
     fillBox.addItem ("Solid", solidItem);
-    showFill (savedFillMode);
+    showFill (saved.fillMode);
     fillBox.onChange = [this]
     {
         const auto id = fillBox.getSelectedId();
@@ -130,17 +130,17 @@ LookTab::LookTab (ISpectrumDisplaySettings& settings, IOscilloscopeControls* osc
     };
 
     const ToggleSpec toggles[] = {
-        { tooltipToggle, tooltipLabel, "Show Tooltip", savedShowTooltip,
+        { tooltipToggle, tooltipLabel, "Show Tooltip", saved.showTooltip,
           [this] (bool on) { displaySettings->setShowTooltip (on); } },
         { bandHintsToggle, bandHintsLabel, "Band Hints", loadBandHints(),
           [this] (bool on) { saveBandHints (on); call (bandHintsChanged, on); } },
         { pianoKeysToggle, pianoKeysLabel, "Piano Keys", loadPianoKeyboard(),
           [this] (bool on) { savePianoKeyboard (on); call (pianoKeysChanged, on); } },
-        { splitScopeToggle, splitScopeLabel, "Split Scope", savedSplitScope,
+        { splitScopeToggle, splitScopeLabel, "Split Scope", saved.splitScope,
           [this] (bool on) { setScopeSplit (on); saveSplitView (on); } },
-        { scopeDbCursorToggle, scopeDbCursorLabel, "Scope dB Cursor", savedScopeDbCursor,
+        { scopeDbCursorToggle, scopeDbCursorLabel, "Scope dB Cursor", saved.scopeDbCursor,
           [this] (bool on) { setScopeDbCursor (on); saveScopeDbCursor (on); } },
-        { splitSpectrumToggle, splitSpectrumLabel, "Split Spectrum", savedSplitSpectrum,
+        { splitSpectrumToggle, splitSpectrumLabel, "Split Spectrum", saved.splitSpectrum,
           [this] (bool on) { displaySettings->setSplitView (on); saveSplitSpectrum (on); } },
     };
 
@@ -204,50 +204,36 @@ void LookTab::setScopeDbCursor (bool on)
 
 void LookTab::revert()
 {
-    displaySettings->setFillMode (savedFillMode);
-    showFill (savedFillMode);
+    applyRevertible (saved);
+}
 
-    displaySettings->setShowTooltip (savedShowTooltip);
-    tooltipToggle.setToggleState (savedShowTooltip, juce::dontSendNotification);
+void LookTab::applyRevertible (const RevertibleValues& values)
+{
+    displaySettings->setFillMode (values.fillMode);
+    showFill (values.fillMode);
 
-    setScopeSplit (savedSplitScope);
-    splitScopeToggle.setToggleState (savedSplitScope, juce::dontSendNotification);
-    saveSplitView (savedSplitScope);
+    displaySettings->setShowTooltip (values.showTooltip);
+    tooltipToggle.setToggleState (values.showTooltip, juce::dontSendNotification);
 
-    setScopeDbCursor (savedScopeDbCursor);
-    scopeDbCursorToggle.setToggleState (savedScopeDbCursor, juce::dontSendNotification);
-    saveScopeDbCursor (savedScopeDbCursor);
+    setScopeSplit (values.splitScope);
+    splitScopeToggle.setToggleState (values.splitScope, juce::dontSendNotification);
+    saveSplitView (values.splitScope);
 
-    displaySettings->setSplitView (savedSplitSpectrum);
-    splitSpectrumToggle.setToggleState (savedSplitSpectrum, juce::dontSendNotification);
-    saveSplitSpectrum (savedSplitSpectrum);
+    setScopeDbCursor (values.scopeDbCursor);
+    scopeDbCursorToggle.setToggleState (values.scopeDbCursor, juce::dontSendNotification);
+    saveScopeDbCursor (values.scopeDbCursor);
 
-    showTheme (savedTheme);
-    applyPaletteAndAnnounce (savedTheme);
+    displaySettings->setSplitView (values.splitSpectrum);
+    splitSpectrumToggle.setToggleState (values.splitSpectrum, juce::dontSendNotification);
+    saveSplitSpectrum (values.splitSpectrum);
+
+    showTheme (values.theme);
+    applyPaletteAndAnnounce (values.theme);
 }
 
 void LookTab::resetToDefaults()
 {
-    displaySettings->setFillMode (0);
-    showFill (0);
-
-    displaySettings->setShowTooltip (true);
-    tooltipToggle.setToggleState (true, juce::dontSendNotification);
-
-    setScopeSplit (false);
-    splitScopeToggle.setToggleState (false, juce::dontSendNotification);
-    saveSplitView (false);
-
-    setScopeDbCursor (true);
-    scopeDbCursorToggle.setToggleState (true, juce::dontSendNotification);
-    saveScopeDbCursor (true);
-
-    displaySettings->setSplitView (false);
-    splitSpectrumToggle.setToggleState (false, juce::dontSendNotification);
-    saveSplitSpectrum (false);
-
-    showTheme (UiTheme::Balanced);
-    applyPaletteAndAnnounce (UiTheme::Balanced);
+    applyRevertible ({ 0, true, false, true, false, UiTheme::Balanced });
 
     saveUiScale (1.0f);
     uiScaleBox.setSelectedId (defaultScaleItem, juce::dontSendNotification);

@@ -56,12 +56,22 @@ private:
     std::function<void (bool)>* pianoKeysChanged;
     std::function<void()> onThemeChanged;
 
-    int savedTheme;
-    int savedFillMode;
-    bool savedShowTooltip;
-    bool savedSplitScope;
-    bool savedSplitSpectrum;
-    bool savedScopeDbCursor;
+    /** What Cancel puts back and Reset sets to its defaults, in the order it is applied. */
+    struct RevertibleValues
+    {
+        int fillMode;
+        bool showTooltip;
+        bool splitScope;
+        bool scopeDbCursor;
+        bool splitSpectrum;
+        int theme;
+    };
+
+    /** Sets the view, the oscilloscope, the controls, the stored split and cursor settings and the
+        theme to these values. */
+    void applyRevertible (const RevertibleValues& values);
+
+    RevertibleValues saved;
 
     juce::Label appearanceHeader, layoutHeader, helpHeader;
     juce::Label themeLabel, uiScaleLabel, brightnessLabel, fillLabel, tooltipLabel, bandHintsLabel, pianoKeysLabel,

@@ -100,6 +100,7 @@ void SpectrumAnalyzer::pushGhostBuffer (const juce::AudioBuffer<float>& buffer)
 void SpectrumAnalyzer::markCurvesChanged()
 {
     curveLayerDirty = true;
+    referenceLinesDirty = true; // a line's colour, label or state may be what changed
     repaint();
 }
 

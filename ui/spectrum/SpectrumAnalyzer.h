@@ -8,6 +8,7 @@
 #include "ui/spectrum/ISpectrumControls.h"
 #include "ui/spectrum/ISpectrumSettings.h"
 #include "ui/spectrum/ReferenceLine.h"
+#include "ui/spectrum/SparseOverlay.h"
 #include "ui/spectrum/SpectrumAnalysisEngine.h"
 #include "ui/spectrum/StereoSampleFifo.h"
 #include "ui/spectrum/TargetCurve.h"
@@ -334,6 +335,10 @@ private:
     void drawReferenceLines (juce::Graphics& g);
     /** Strokes the enabled lines again when their geometry changed since the last time. */
     void updateReferenceOutlines (float pixelScale);
+    /** The composed frame's reference-line layer: drawn once into referenceLinesCache (again
+        when their geometry, a line's colour, label or state, or the layout changed), blended
+        on every frame. */
+    void blendReferenceLines (float layerScale);
     /** The line's samples inside one curve area (top, height), in component coordinates. */
     juce::Path referenceLinePath (const ReferenceLine& line, float top, float areaHeight) const;
     void drawTargetCurve (juce::Graphics& g);
@@ -416,6 +421,9 @@ private:
     std::vector<float> referenceOutlineKey;
     juce::Image backdropImage;
     juce::Image frameImage;
+    SparseOverlay referenceLinesCache;
+    std::vector<float> referenceLinesCacheKey; // the outlines' geometry it was drawn with
+    bool referenceLinesDirty = true;           // set by every settings change (colours, labels)
     bool frameComposition = true;
     float frameGlowLevel = -1.0f;
     juce::Image fillGradientImage;

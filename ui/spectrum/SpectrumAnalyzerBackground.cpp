@@ -46,6 +46,7 @@ float truncated (float v)
 
 void SpectrumAnalyzer::rebuildBackground()
 {
+    referenceLinesDirty = true; // the labels sit in the plot's corner, which may have moved
     const int width = getWidth();
     const int height = getHeight();
 

@@ -70,6 +70,7 @@ void SpectrumAnalyzer::applyThemeColours()
 
     rebuildBackground();
     curveLayerDirty = true;
+    referenceLinesDirty = true;
     repaint();
 }
 
@@ -187,10 +188,41 @@ void SpectrumAnalyzer::composeFrame (float layerScale)
     g.reduceClipRegion (plotBounds.toNearestInt());
 
     for (const int id : curveDrawOrder)
-        drawLayer (g, id);
+    {
+        if (id == CurveLayer::referenceLines)
+            blendReferenceLines (layerScale);
+        else
+            drawLayer (g, id);
+    }
 
     frameGlowLevel = glowLevel;
     curveLayerDirty = false;
+}
+
+void SpectrumAnalyzer::blendReferenceLines (float layerScale)
+{
+    // The lines do not move with the audio: stroking twelve of them and laying out their
+    // labels on every frame cost more than the live curves.
+    updateReferenceOutlines (layerScale);
+
+    if (referenceLinesDirty || referenceLinesCacheKey != referenceOutlineKey
+        || referenceLinesCache.getCapturedBounds() != frameImage.getBounds())
+    {
+        juce::Image layer (juce::Image::ARGB, frameImage.getWidth(), frameImage.getHeight(), true, juce::SoftwareImageType());
+
+        {
+            juce::Graphics g (layer);
+            g.addTransform (juce::AffineTransform::scale (layerScale));
+            g.reduceClipRegion (plotBounds.toNearestInt());
+            drawReferenceLines (g);
+        }
+
+        referenceLinesCache.capture (layer);
+        referenceLinesCacheKey = referenceOutlineKey;
+        referenceLinesDirty = false;
+    }
+
+    referenceLinesCache.blendOnto (frameImage);
 }
 
 void SpectrumAnalyzer::renderCurveLayer()

@@ -61,6 +61,7 @@ LufsMeterPanel::LufsMeterPanel (ILufsSource* lufsSource)
       lufsPill ("LUFS", ThemeColours::controlText, 12.0f),
       luPill ("LU", ThemeColours::controlText, 12.0f)
 {
+    setOpaque (true); // render fills every pixel with the background first
     addAndMakeVisible (resetButton);
     resetButton.onClick = [this] { requestReset(); };
 
@@ -152,23 +153,76 @@ void LufsMeterPanel::updateTooltip()
     luPill.setTooltip (tip);
 }
 
+void LufsMeterPanel::setLayerCaching (bool on)
+{
+    layerCaching = on;
+    staticLayer.reset();
+    repaint();
+}
+
 //==============================================================================
+void LufsMeterPanel::timerCallback()
+{
+    fifo.drainToHistory();
+    AudioVisualizerBase::timerCallback();
+}
+
 void LufsMeterPanel::processNewAudio (int)
 {
-    if (source != nullptr)
-    {
-        shortTerm = source->getShortTermLufs();
-        integrated = source->getIntegratedLufs();
-        dynamics = source->getDynamics();
-        crest = source->getCrestDb();
-        loudnessRange = source->getLoudnessRange();
-        averageDynamics = source->getAverageDynamics();
-        maxMomentary = source->getMaxMomentaryLufs();
-        maxShortTerm = source->getMaxShortTermLufs();
-        maxPeak = source->getMaxPeakDb();
-    }
+    if (source == nullptr)
+        return;
 
-    repaintRequested = true;
+    const auto before = shownValues();
+    shortTerm = source->getShortTermLufs();
+    integrated = source->getIntegratedLufs();
+    dynamics = source->getDynamics();
+    crest = source->getCrestDb();
+    loudnessRange = source->getLoudnessRange();
+    averageDynamics = source->getAverageDynamics();
+    maxMomentary = source->getMaxMomentaryLufs();
+    maxShortTerm = source->getMaxShortTermLufs();
+    maxPeak = source->getMaxPeakDb();
+    repaintChangedParts (before);
+}
+
+LufsMeterPanel::ShownValues LufsMeterPanel::shownValues() const
+{
+    const float maxima[] = { maxMomentary, maxShortTerm, maxPeak };
+    ShownValues shown { shortTerm, integrated, selectedMaxRow >= 0 ? maxima[selectedMaxRow] : noValue, {}, {} };
+
+    for (int i = 0; i < (int) shown.boxes.size(); ++i)
+        shown.boxes[(size_t) i] = getBoxReadout (i);
+    for (int i = 0; i < (int) shown.rows.size(); ++i)
+        shown.rows[(size_t) i] = getMaxRowReadout (i);
+
+    return shown;
+}
+
+void LufsMeterPanel::repaintChangedParts (const ShownValues& before)
+{
+    const auto now = shownValues();
+    auto differs = [] (const Readout& a, const Readout& b) { return a.value != b.value || a.colour != b.colour; };
+
+    // Exact comparison on purpose: any change moves the bar or a marker by some fraction of a pixel.
+    if (now.shortTerm != before.shortTerm || now.integrated != before.integrated
+        || now.selectedMaximum != before.selectedMaximum)
+        repaint (getMeterColumn());
+
+    for (size_t i = 0; i < now.boxes.size(); ++i)
+        if (differs (now.boxes[i], before.boxes[i]))
+            repaint (boxAreas[i]);
+
+    for (size_t i = 0; i < now.rows.size(); ++i)
+    {
+        if (! differs (now.rows[i], before.rows[i]))
+            continue;
+
+        // The selected row's body takes the value's colour, which lives in the static layer.
+        if ((int) i == selectedMaxRow && now.rows[i].colour != before.rows[i].colour)
+            repaint();
+        else
+            repaint (maxRowAreas[i]);
+    }
 }
 
 //==============================================================================
@@ -304,6 +358,12 @@ void LufsMeterPanel::resized()
     resetButton.setBounds (resetBounds);
     lufsPill.setBounds (lufsPillBounds);
     luPill.setBounds (luPillBounds);
+}
+
+juce::Rectangle<int> LufsMeterPanel::getMeterColumn() const noexcept
+{
+    // The integrated marker reaches into the gap right of the meter area.
+    return meterArea.withWidth (meterArea.getWidth() + columnGap);
 }
 
 juce::Rectangle<int> LufsMeterPanel::getBarBounds() const noexcept

@@ -5,6 +5,7 @@
 #include "ui/look/HintManager.h"
 #include "ui/look/PillButton.h"
 #include "ui/spectrum/AudioVisualizerBase.h"
+#include "ui/views/CachedLayer.h"
 
 #include <array>
 #include <functional>
@@ -20,8 +21,14 @@ bool loudnessValuesMatch (float a, float b) noexcept;
 
     It measures nothing itself: the processor's ILufsSource measures on the audio thread and
     publishes each readout as an atomic; the panel polls nine of them on every tick of the
-    base's 16 ms timer and repaints. It is registered as an audio sink like every view, so its
-    sample FIFO is filled and drained, but it does not use the samples.
+    base's 16 ms timer and repaints the parts whose drawing changed: the meter column, a box or
+    a maximum row. It is registered as an audio sink like every view, so its sample FIFO is
+    filled and drained, but it does not use the samples.
+
+    What does not move with the readouts (background, labels, scale, box and row bodies) is
+    drawn once into a layer at the target's pixel scale and kept until the size, the scale,
+    the theme, the mode, the target, the scale range or the selected row change; a paint
+    copies the layer and draws only the values and markers over it.
 
     Threads: pushBuffer on the audio thread (the base's FIFO only); setSampleRate on the
     thread that prepares the processor; everything else on the message thread. The panel
@@ -93,6 +100,15 @@ public:
     /** The panel reads the theme colours at every paint; this only repaints at once. */
     void applyThemeColours() { repaint(); }
 
+    /** Message thread. Drains the unused samples before the base's tick, so that the base,
+        which repaints the whole component after a tick that drained samples, leaves the
+        repainting to the poll. */
+    void timerCallback() override;
+
+    /** On (the default): the static parts come from the cached layer. Off: every part is drawn
+        directly on each paint; the picture is the same (the tests compare the two). */
+    void setLayerCaching (bool on);
+
     /** Called with the new mode after a pill click changed it. */
     std::function<void (bool relative)> onRelativeModeChanged;
     /** Called with the new target after a caption drag changed it. */
@@ -157,12 +173,40 @@ private:
     void updateTooltip();
     void relativePillClicked (bool relative);
 
+    /** What one poll may change on screen: the meter's values and each box's and row's text. */
+    struct ShownValues
+    {
+        float shortTerm, integrated, selectedMaximum;
+        std::array<Readout, 6> boxes;
+        std::array<Readout, 3> rows;
+    };
+    ShownValues shownValues() const;
+    void repaintChangedParts (const ShownValues& before);
+    juce::Rectangle<int> getMeterColumn() const noexcept;
+
     // Rendering (LufsMeterPanelRendering.cpp)
+    /** The inputs of the static layer; the layer is redrawn when any of them changes. */
+    struct StaticLayerKey
+    {
+        std::array<juce::uint32, 7> colours {};
+        bool relative = false;
+        float target = 0.0f, scaleMin = 0.0f, scaleMax = 0.0f;
+        int selectedRow = -1;
+        juce::uint32 selectedRowColour = 0;
+
+        bool operator== (const StaticLayerKey& other) const noexcept;
+    };
+    StaticLayerKey currentStaticLayerKey() const;
+    void drawStaticLayer (juce::Graphics& g) const;
+    void drawValues (juce::Graphics& g) const;
+    void drawTargetLabel (juce::Graphics& g) const;
     void drawTargetMarker (juce::Graphics& g, juce::Rectangle<int> bar) const;
     void drawSelectedMaximum (juce::Graphics& g, juce::Rectangle<int> bar) const;
     void drawScaleTicks (juce::Graphics& g, juce::Rectangle<int> bar) const;
-    void drawBoxes (juce::Graphics& g) const;
-    void drawMaxRows (juce::Graphics& g) const;
+    void drawBoxBodies (juce::Graphics& g) const;
+    void drawBoxValues (juce::Graphics& g) const;
+    void drawMaxRowBodies (juce::Graphics& g) const;
+    void drawMaxRowValues (juce::Graphics& g) const;
 
     bool dragging = false;
     float dragStartTarget = defaultTarget;
@@ -187,6 +231,8 @@ private:
     float maxMomentary = noValue, maxShortTerm = noValue, maxPeak = noValue;
     HintManager* hints = nullptr;
     HintManager::Handle hintHandle;
+    bool layerCaching = true;
+    CachedLayer<StaticLayerKey> staticLayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LufsMeterPanel)
 };

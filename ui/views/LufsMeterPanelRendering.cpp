@@ -1,11 +1,13 @@
-// LufsMeterPanel: painting. Everything is drawn directly on each tick from the polled
-// readouts and the theme colours of the moment; there is no cached image.
+// LufsMeterPanel: painting. The parts that do not follow the readouts are drawn into a static
+// layer (kept while its inputs stay the same); the values and markers are drawn over it on
+// each paint from the polled readouts and the theme colours of the moment.
 #include "ui/views/LufsMeterPanel.h"
 
 #include "ui/look/Fonts.h"
 #include "ui/look/ThemeColours.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -38,6 +40,18 @@ ReadoutFonts smallFonts() { return { monospaceFont (11.0f), monospaceBoldFont (1
 
 juce::Colour theme (juce::uint32 argb) { return juce::Colour (argb); }
 
+constexpr int highlightedBox = 1; // INTEGRATED
+
+/** A box's label strip at its top, as high as the label font plus 4 px (or what there is),
+    and the rest of the box below it for the value. */
+std::pair<juce::Rectangle<int>, juce::Rectangle<int>> splitLabelStrip (juce::Rectangle<int> area, int stripHeight)
+{
+    const auto strip = area.removeFromTop (stripHeight);
+    return { strip, area };
+}
+
+int labelStripHeight (const ReadoutFonts& fonts) { return (int) fonts.label.getHeight() + 4; }
+
 /** Value and unit as one group, centred horizontally, each vertically centred in the area. */
 void drawValueAndUnit (juce::Graphics& g, juce::Rectangle<int> area, const LufsMeterPanel::Readout& r, const ReadoutFonts& fonts)
 {
@@ -53,6 +67,11 @@ void drawValueAndUnit (juce::Graphics& g, juce::Rectangle<int> area, const LufsM
     g.setFont (fonts.unit);
     g.setColour (theme (ThemeColours::mutedText));
     g.drawText (r.unit, x, area.getY(), unitWidth, area.getHeight(), juce::Justification::centredLeft, false);
+}
+
+bool isTargetOnScale (float target, float scaleMin, float scaleMax)
+{
+    return target >= scaleMin && target <= scaleMax;
 }
 
 float oneLineWidth (const juce::Font& font, const juce::String& text)
@@ -80,7 +99,31 @@ bool LufsMeterPanel::isCaptionShown() const
     return relativeMode && fitTargetCaption (captionBounds.getWidth()).isNotEmpty();
 }
 
+bool LufsMeterPanel::StaticLayerKey::operator== (const StaticLayerKey& other) const noexcept
+{
+    return colours == other.colours && relative == other.relative && target == other.target && scaleMin == other.scaleMin
+        && scaleMax == other.scaleMax && selectedRow == other.selectedRow && selectedRowColour == other.selectedRowColour;
+}
+
+LufsMeterPanel::StaticLayerKey LufsMeterPanel::currentStaticLayerKey() const
+{
+    return { { ThemeColours::background, ThemeColours::border, ThemeColours::secondaryTrace,
+               ThemeColours::buttonBackground, ThemeColours::mutedText, ThemeColours::text, ThemeColours::axisLabel },
+             relativeMode, target, scaleMin, scaleMax, selectedMaxRow,
+             selectedMaxRow >= 0 ? getMaxRowReadout (selectedMaxRow).colour.getARGB() : 0u };
+}
+
 void LufsMeterPanel::render (juce::Graphics& g)
+{
+    if (layerCaching)
+        staticLayer.paint (g, getWidth(), getHeight(), currentStaticLayerKey(), [this] (juce::Graphics& layer) { drawStaticLayer (layer); });
+    else
+        drawStaticLayer (g);
+
+    drawValues (g);
+}
+
+void LufsMeterPanel::drawStaticLayer (juce::Graphics& g) const
 {
     g.fillAll (theme (ThemeColours::background));
     g.setColour (theme (ThemeColours::border));
@@ -104,43 +147,67 @@ void LufsMeterPanel::render (juce::Graphics& g)
     g.setColour (theme (ThemeColours::border).withAlpha (meterOutlineAlpha));
     g.drawRoundedRectangle (barF, meterCorner, 1.0f);
 
-    if (shortTerm > noValueThreshold)
+    // The label column, the tick marks and the boxes' and rows' bodies never overlap the bar,
+    // its markers or the value texts, so drawing them before those changes no pixel.
+    if (relativeMode)
+        drawTargetLabel (g);
+
+    drawScaleTicks (g, bar);
+    drawBoxBodies (g);
+    drawMaxRowBodies (g);
+}
+
+void LufsMeterPanel::drawValues (juce::Graphics& g) const
+{
+    const auto bar = getBarBounds();
+
+    if (g.clipRegionIntersects (getMeterColumn()))
     {
-        const float y = valueToY (shortTerm);
-        if ((float) bar.getBottom() - y > 0.0f)
+        if (shortTerm > noValueThreshold)
         {
-            g.setColour (theme (ThemeColours::primaryTrace));
-            g.fillRoundedRectangle (barF.withTop (y), meterCorner);
+            const float y = valueToY (shortTerm);
+            if ((float) bar.getBottom() - y > 0.0f)
+            {
+                g.setColour (theme (ThemeColours::primaryTrace));
+                g.fillRoundedRectangle (bar.toFloat().withTop (y), meterCorner);
+            }
+        }
+
+        if (relativeMode)
+            drawTargetMarker (g, bar);
+
+        drawSelectedMaximum (g, bar);
+
+        if (integrated > noValueThreshold)
+        {
+            const float y = valueToY (integrated);
+            const auto right = (float) bar.getRight();
+            juce::Path marker;
+            marker.addTriangle (right + 6.0f, y - 5.0f, right + 6.0f, y + 5.0f, right + 1.0f, y);
+            g.setColour (theme (ThemeColours::secondaryTrace));
+            g.fillPath (marker);
         }
     }
 
-    if (relativeMode)
-        drawTargetMarker (g, bar);
+    drawBoxValues (g);
+    drawMaxRowValues (g);
+}
 
-    drawSelectedMaximum (g, bar);
-    drawScaleTicks (g, bar);
-
-    if (integrated > noValueThreshold)
-    {
-        const float y = valueToY (integrated);
-        const auto right = (float) bar.getRight();
-        juce::Path marker;
-        marker.addTriangle (right + 6.0f, y - 5.0f, right + 6.0f, y + 5.0f, right + 1.0f, y);
-        g.setColour (theme (ThemeColours::secondaryTrace));
-        g.fillPath (marker);
-    }
-
-    drawBoxes (g);
-    drawMaxRows (g);
+void LufsMeterPanel::drawTargetLabel (juce::Graphics& g) const
+{
+    const auto colour = theme (ThemeColours::secondaryTrace);
+    g.setColour (isTargetOnScale (target, scaleMin, scaleMax) ? colour : colour.withAlpha (offScaleAlpha));
+    g.setFont (monospaceBoldFont (targetLabelFontSize));
+    g.drawText (juce::String (juce::roundToInt (target)), meterArea.getX(), juce::roundToInt (valueToY (target)) - labelBoxHeight / 2,
+                labelBoxWidth, labelBoxHeight, juce::Justification::centredRight, false);
 }
 
 void LufsMeterPanel::drawTargetMarker (juce::Graphics& g, juce::Rectangle<int> bar) const
 {
     const auto colour = theme (ThemeColours::secondaryTrace);
     const float y = valueToY (target);
-    juce::Colour labelColour = colour;
 
-    if (target >= scaleMin && target <= scaleMax)
+    if (isTargetOnScale (target, scaleMin, scaleMax))
     {
         const float dashes[] = { 3.0f, 3.0f };
         g.setColour (colour.withAlpha (targetLineAlpha));
@@ -155,15 +222,9 @@ void LufsMeterPanel::drawTargetMarker (juce::Graphics& g, juce::Rectangle<int> b
         const float baseY = below ? (float) bar.getBottom() - 7.0f : (float) bar.getY() + 7.0f;
         juce::Path arrow;
         arrow.addTriangle (cx - 3.5f, baseY, cx + 3.5f, baseY, cx, tipY);
-        labelColour = colour.withAlpha (offScaleAlpha);
-        g.setColour (labelColour);
+        g.setColour (colour.withAlpha (offScaleAlpha));
         g.fillPath (arrow);
     }
-
-    g.setColour (labelColour);
-    g.setFont (monospaceBoldFont (targetLabelFontSize));
-    g.drawText (juce::String (juce::roundToInt (target)), meterArea.getX(), juce::roundToInt (y) - labelBoxHeight / 2,
-                labelBoxWidth, labelBoxHeight, juce::Justification::centredRight, false);
 }
 
 void LufsMeterPanel::drawSelectedMaximum (juce::Graphics& g, juce::Rectangle<int> bar) const
@@ -215,17 +276,12 @@ void LufsMeterPanel::drawScaleTicks (juce::Graphics& g, juce::Rectangle<int> bar
     }
 }
 
-void LufsMeterPanel::drawBoxes (juce::Graphics& g) const
+void LufsMeterPanel::drawBoxBodies (juce::Graphics& g) const
 {
-    constexpr int highlightedBox = 1; // INTEGRATED
-    const auto large = largeFonts();
-    const auto small = smallFonts();
-
     for (int i = 0; i < (int) boxAreas.size(); ++i)
     {
         const auto area = boxAreas[(size_t) i];
-        const auto& fonts = i < 2 ? large : small;
-        const auto readout = getBoxReadout (i);
+        const auto fonts = i < 2 ? largeFonts() : smallFonts();
 
         if (i == highlightedBox)
         {
@@ -233,17 +289,29 @@ void LufsMeterPanel::drawBoxes (juce::Graphics& g) const
             g.fillRoundedRectangle (area.reduced (1).toFloat(), boxCorner);
         }
 
-        auto rest = area;
-        const auto labelStrip = rest.removeFromTop ((int) fonts.label.getHeight() + 4);
         g.setFont (fonts.label);
         g.setColour (theme (i == highlightedBox ? ThemeColours::text : ThemeColours::mutedText));
-        g.drawText (readout.label, labelStrip, juce::Justification::centred, true);
-
-        drawValueAndUnit (g, rest, readout, fonts);
+        g.drawText (getBoxReadout (i).label, splitLabelStrip (area, labelStripHeight (fonts)).first, juce::Justification::centred, true);
     }
 }
 
-void LufsMeterPanel::drawMaxRows (juce::Graphics& g) const
+void LufsMeterPanel::drawBoxValues (juce::Graphics& g) const
+{
+    const auto large = largeFonts();
+    const auto small = smallFonts();
+
+    for (int i = 0; i < (int) boxAreas.size(); ++i)
+    {
+        const auto area = boxAreas[(size_t) i];
+        if (! g.clipRegionIntersects (area))
+            continue;
+
+        const auto& fonts = i < 2 ? large : small;
+        drawValueAndUnit (g, splitLabelStrip (area, labelStripHeight (fonts)).second, getBoxReadout (i), fonts);
+    }
+}
+
+void LufsMeterPanel::drawMaxRowBodies (juce::Graphics& g) const
 {
     const auto fonts = smallFonts();
 
@@ -260,12 +328,20 @@ void LufsMeterPanel::drawMaxRows (juce::Graphics& g) const
 
         g.setColour (body);
         g.fillRoundedRectangle (area.toFloat(), rowCorner);
-
-        auto rest = area;
         g.setFont (fonts.label);
         g.setColour (theme (ThemeColours::mutedText));
-        g.drawText (readout.label, rest.removeFromTop (rowLabelHeight), juce::Justification::centred, true);
+        g.drawText (readout.label, splitLabelStrip (area, rowLabelHeight).first, juce::Justification::centred, true);
+    }
+}
 
-        drawValueAndUnit (g, rest, readout, fonts);
+void LufsMeterPanel::drawMaxRowValues (juce::Graphics& g) const
+{
+    const auto fonts = smallFonts();
+
+    for (int i = 0; i < (int) maxRowAreas.size(); ++i)
+    {
+        const auto area = maxRowAreas[(size_t) i];
+        if (! area.isEmpty() && g.clipRegionIntersects (area))
+            drawValueAndUnit (g, splitLabelStrip (area, rowLabelHeight).second, getMaxRowReadout (i), fonts);
     }
 }

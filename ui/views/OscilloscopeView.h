@@ -64,7 +64,10 @@ private:
     the two lock-free FIFOs and three atomics and return); setSampleRate on the thread that
     prepares the processor (it stores the pending rate); everything else on the message
     thread, where the base's 16 ms timer drains the FIFOs and runs processNewAudio. The
-    three transport values are read once per tick and may come from different blocks. */
+    three transport values are read once per tick and may come from different blocks.
+
+    A tick repaints only what it changed: the columns it wrote or cleared and the sweep
+    marker's old and new places. A frozen, hidden or holding view repaints nothing. */
 class OscilloscopeView : public AudioVisualizerBase,
                          public IAudioDataSink,
                          public IGhostDataSink,
@@ -195,8 +198,15 @@ public:
     juce::Rectangle<float> getScrollbarTrack() const noexcept;
     juce::Rectangle<float> getScrollbarThumb() const noexcept;
 
+    /** Message thread, every 16 ms (tests call it to step the view). Takes the new samples
+        before the base's tick, which would repaint the whole view after draining any, and
+        repaints the parts the samples changed; a pending sample rate is left to the base's
+        tick, which takes it before the samples. */
+    void timerCallback() override;
+
 protected:
     void render (juce::Graphics& g) override;
+    /** Reached from the base's tick: the samples it drained (0 when this view's tick took them). */
     void processNewAudio (int numNewSamples) override;
     void sampleRateChanged() override;
 
@@ -226,6 +236,8 @@ private:
     /** Sets the hues of count window samples from start on (wrapping round the window's end). */
     void fillHues (int start, int count, float primaryHue, float secondaryHue);
     void resetWindowCounters() noexcept;
+    /** The signal path for the samples just moved into the history (processNewAudio's work). */
+    void advance (int numNewSamples);
 
     // Drawing (OscilloscopeViewRendering.cpp).
     VisibleRange visibleRange() const noexcept;
@@ -240,7 +252,9 @@ private:
     void drawSweepMarker (juce::Graphics& g, const VisibleRange& range);
     /** The part of the component (logical pixels) that shows waveform columns [first, last). */
     juce::Rectangle<int> columnsArea (int first, int last) const noexcept;
-    void markFrameDirty (juce::Rectangle<int> area) { frameDirty.addWithoutMerging (area); }
+    void markFrameDirty (juce::Rectangle<int> area);
+    /** Where the sweep marker and its fade are drawn (component pixels); empty when not shown. */
+    juce::Rectangle<int> sweepMarkerArea() const noexcept;
     /** Brings the dirty parts of the frame up to date from the background and the waveform image. */
     void composeFrame();
     void drawScrollbar (juce::Graphics& g);
@@ -315,6 +329,8 @@ private:
     int thumbDragStartX = 0;
 
     float renderScale = 0.0f;
+    bool tickTookSamples = false;         // inside timerCallback, after this view drained the FIFO
+    juce::RectangleList<int> tickChanges; // what the tick changed on screen, repainted at its end
     std::vector<juce::Point<float>> columnBottoms; // scratch of drawTraceSpans, kept to spare allocations
     HintManager* hints = nullptr;
     HintManager::Handle hintHandle;

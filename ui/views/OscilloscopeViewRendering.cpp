@@ -139,6 +139,37 @@ juce::Rectangle<int> OscilloscopeView::columnsArea (int first, int last) const n
         .getIntersection (plotArea.toNearestInt());
 }
 
+void OscilloscopeView::markFrameDirty (juce::Rectangle<int> area)
+{
+    frameDirty.addWithoutMerging (area);
+
+    if (tickTookSamples)
+        tickChanges.addWithoutMerging (area);
+}
+
+juce::Rectangle<int> OscilloscopeView::sweepMarkerArea() const noexcept
+{
+    const int len = windowLength;
+    const auto range = visibleRange();
+
+    if (! (writePosition > 0 && writePosition < len) || primaryWindow.empty())
+        return {};
+
+    const double at = (double) writePosition / len;
+    const double from = (double) range.s0 / len, to = (double) range.s1 / len;
+
+    if (at < from || at > to || to <= from)
+        return {};
+
+    // The line at the truncated x, the fade from x + 1 over 2 % of the plot width; a pixel of
+    // margin either side for the fade's anti-aliased ends.
+    const float x = (float) ((at - from) / (to - from)) * plotArea.getWidth();
+    const int left = (int) plotArea.getX() + (int) x - 1;
+    const int right = (int) std::ceil (plotArea.getX() + x + 1.0f + plotArea.getWidth() * sweepFadeShare) + 1;
+    return juce::Rectangle<int> (left, (int) plotArea.getY() - 1, right - left, (int) plotArea.getHeight() + 2)
+        .getIntersection (plotArea.toNearestInt());
+}
+
 void OscilloscopeView::drawSweepMarker (juce::Graphics& g, const VisibleRange& range)
 {
     const int len = windowLength;

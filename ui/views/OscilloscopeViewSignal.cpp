@@ -135,7 +135,45 @@ void OscilloscopeView::fillHues (int start, int count, float primaryHue, float s
     }
 }
 
+void OscilloscopeView::timerCallback()
+{
+    if (pendingSampleRate.load() <= 0.0)
+    {
+        const auto sweepBefore = sweepMarkerArea();
+        const bool fullRedrawBefore = fullRedrawPending; // already asked for a whole repaint
+        tickTookSamples = true;
+        advance (fifo.drainToHistory());
+
+        const auto sweepAfter = sweepMarkerArea();
+        if (sweepAfter != sweepBefore)
+        {
+            tickChanges.add (sweepBefore);
+            tickChanges.add (sweepAfter);
+        }
+
+        if (fullRedrawPending && ! fullRedrawBefore) // a new window length
+            tickChanges.add (getLocalBounds());
+
+        for (const auto& area : tickChanges)
+            repaint (area);
+
+        tickChanges.clear();
+    }
+
+    AudioVisualizerBase::timerCallback();
+    tickTookSamples = false;
+}
+
 void OscilloscopeView::processNewAudio (int numNewSamples)
+{
+    // After this view's own tick took the samples, the base's drain finds none, and the empty
+    // call must not empty the ghost FIFO a second time; samples that arrived in between are
+    // taken as usual (the base then repaints the whole view).
+    if (! (tickTookSamples && numNewSamples <= 0))
+        advance (numNewSamples);
+}
+
+void OscilloscopeView::advance (int numNewSamples)
 {
     // Frozen and hidden views skip the work; the main history keeps filling, the ghost
     // FIFO is emptied so it never overflows.

@@ -19,6 +19,8 @@ StereoMeteringPanel::StereoMeteringPanel()
       leftSpectrum ((size_t) (2 * fftSize), 0.0f),
       rightSpectrum ((size_t) (2 * fftSize), 0.0f)
 {
+    setOpaque (true); // render fills every pixel with the background first
+
     // Hann, scaled so that its values add up to fftSize.
     juce::dsp::WindowingFunction<float>::fillWindowingTables (window.data(), (size_t) fftSize,
                                                               juce::dsp::WindowingFunction<float>::hann, true);
@@ -103,7 +105,8 @@ void StereoMeteringPanel::rebuildGoniometerImage (bool scaleChanged)
 
     imageSize = d;
     const int p = std::max (1, juce::roundToInt ((float) d * imageScale));
-    juce::Image fresh (juce::Image::ARGB, p, p, true, juce::SoftwareImageType());
+    // RGB: the picture is opaque, so a paint copies it instead of blending it.
+    juce::Image fresh (juce::Image::RGB, p, p, true, juce::SoftwareImageType());
     const auto background = juce::Colour (ThemeColours::background);
 
     {
@@ -115,4 +118,6 @@ void StereoMeteringPanel::rebuildGoniometerImage (bool scaleChanged)
 
     goniometerImage = fresh;
     imageBackground = background.getARGB();
+    juce::Image::BitmapData pixels (goniometerImage, juce::Image::BitmapData::readOnly);
+    pictureBefore.resize ((size_t) (pixels.lineStride * pixels.height));
 }

@@ -3,6 +3,7 @@
 #include "engine/SinkRegistry.h"
 #include "ui/look/HintManager.h"
 #include "ui/spectrum/AudioVisualizerBase.h"
+#include "ui/views/CachedLayer.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -20,6 +21,12 @@
     correlation over the whole 8192-sample history and two 8192-point transforms for the
     bands. All buffers and the transform are made in the constructor.
 
+    Drawing cost: a tick repaints only the sections whose picture changed (the goniometer
+    while its picture still fades or moves, the correlation bar while its value moves, the
+    octave bars while one of them is drawn and moves), so settled silence repaints nothing.
+    The background, titles, labels and separators are drawn once into a layer at the target's
+    pixel scale and made again when the size, the scale or the theme changes.
+
     Threads: pushBuffer on the audio thread (the base's FIFO only); setSampleRate on the
     thread that prepares the processor; everything else on the message thread. */
 class StereoMeteringPanel : public AudioVisualizerBase,
@@ -33,6 +40,8 @@ public:
     static constexpr int numBands = 10;
     static constexpr int titleHeight = 20;
     static constexpr int correlationHeight = 62;
+    static constexpr float correlationDeadZone = 0.01f; // a bar this close to 0 shows only the centre line
+    static constexpr float minBarLength = 0.5f;         // an octave bar this short (px) or shorter is not drawn
 
     static constexpr std::array<float, numBands> bandCentres { 31.5f, 63.0f, 125.0f, 250.0f, 500.0f,
                                                                1000.0f, 2000.0f, 4000.0f, 8000.0f, 16000.0f };
@@ -44,6 +53,15 @@ public:
     void pushBuffer (const juce::AudioBuffer<float>& buffer) override;
     void setSampleRate (double rate) override;
     void setTransport (double, bool, double) override {}
+
+    /** Message thread. Analyses the new samples before the base's tick (unless a new rate must
+        be taken first), so that the base, which repaints the whole component after a tick that
+        drained samples, leaves the repainting to the analysis. */
+    void timerCallback() override;
+
+    /** On (the default): the static parts come from the cached layer. Off: every part is drawn
+        directly on each paint; the picture is the same (the tests compare the two). */
+    void setLayerCaching (bool on);
 
     /** The hint service for the hover hint; null (the default) shows none. */
     void setHintManager (HintManager* manager);
@@ -78,21 +96,55 @@ protected:
     void processNewAudio (int numNewSamples) override;
 
 private:
+    void analyse (int numNewSamples);
     void rebuildGoniometerImage (bool scaleChanged);
-    void plotGoniometer();
+    /** Fades and plots the picture; true when any pixel changed. */
+    bool plotGoniometer();
     void updateCorrelation();
     void updateOctaveCorrelation (int numNewSamples);
 
+    /** What the correlation bar and the octave bars draw for the current values: a change of
+        it means the section must repaint. */
+    struct BarsShown
+    {
+        float correlation = 0.0f;
+        juce::String correlationText;
+        std::array<float, numBands> bands {};
+        bool operator== (const BarsShown& other) const noexcept;
+    };
+    BarsShown barsShown() const;
+    juce::Rectangle<int> goniometerRepaintArea() const noexcept;
+
+    // Rendering (StereoMeteringPanelRendering.cpp)
+    void drawStaticLayer (juce::Graphics& g) const;
     void drawGoniometer (juce::Graphics& g);
     void drawCorrelation (juce::Graphics& g) const;
     void drawOctaveBars (juce::Graphics& g) const;
+
+    /** Where the correlation section puts its parts. */
+    struct CorrelationLayout
+    {
+        juce::Rectangle<int> title, barBox;
+        int top, bottom, labelY, labelHeight;
+    };
+    CorrelationLayout correlationLayout() const noexcept;
+
+    /** Where the octave section puts its parts. */
+    struct OctaveLayout
+    {
+        juce::Rectangle<int> title;
+        float barsX, barsTop, slotWidth, centreY;
+        int barsWidth, barsHeight, labelY;
+    };
+    OctaveLayout octaveLayout() const noexcept;
 
     std::unique_ptr<juce::dsp::FFT> fft;
     std::vector<float> window;
     std::vector<float> leftSpectrum;
     std::vector<float> rightSpectrum;
     double windowEnergy = 0.0;
-    juce::Image goniometerImage;
+    juce::Image goniometerImage;              // opaque RGB
+    std::vector<juce::uint8> pictureBefore;   // the picture's bytes before a tick's plot
     juce::Rectangle<int> goniometerArea;
     juce::uint32 imageBackground = 0;
     float imageScale = 0.0f;
@@ -102,6 +154,10 @@ private:
     juce::Rectangle<int> goniometerSection, correlationSection, octaveSection;
     HintManager* hintManager = nullptr;
     HintManager::Handle hoverHint;
+
+    bool layerCaching = true;
+    using LayerKey = std::array<juce::uint32, 3>; // the theme colours the layer uses
+    CachedLayer<LayerKey> staticLayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoMeteringPanel)
 };

@@ -4,7 +4,9 @@
 
 #include "ui/look/ThemeColours.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -16,6 +18,8 @@ constexpr float plotReach = 0.88f;        // full scale reaches this fraction of
 // the way Colour::interpolatedWith rounds them).
 constexpr int splatAmounts[3][3] = { { 38, 115, 38 }, { 115, 255, 115 }, { 38, 115, 38 } };
 
+constexpr int letterOverhang = 6;         // the axis letters reach this far beyond the square
+
 constexpr double silenceGuard = 1e-10;    // below this the overall correlation target is 0
 constexpr double bandEnergyGuard = 1e-9;  // a band quieter than this has correlation target 0
 constexpr float correlationKeep = 0.85f;  // per-tick smoothing of the overall correlation
@@ -24,47 +28,127 @@ constexpr float bandTauCycles = 6.0f;     // a band settles over about six perio
 constexpr float minBandTau = 0.05f, maxBandTau = 0.3f; // ... within these limits, seconds
 } // namespace
 
+void StereoMeteringPanel::timerCallback()
+{
+    if (pendingSampleRate.load() <= 0.0)
+        analyse (fifo.drainToHistory());
+
+    AudioVisualizerBase::timerCallback();
+}
+
 void StereoMeteringPanel::processNewAudio (int numNewSamples)
+{
+    analyse (numNewSamples);
+}
+
+void StereoMeteringPanel::analyse (int numNewSamples)
 {
     if (numNewSamples <= 0)
         return;
 
-    if (goniometerImage.isValid())
-        plotGoniometer();
+    if (goniometerImage.isValid() && plotGoniometer())
+        repaint (goniometerRepaintArea());
 
+    const auto before = barsShown();
     updateCorrelation();
     updateOctaveCorrelation (numNewSamples);
+    const auto after = barsShown();
+
+    if (after.correlation != before.correlation || after.correlationText != before.correlationText)
+        repaint (correlationSection);
+    if (after.bands != before.bands)
+        repaint (octaveSection);
 }
 
-void StereoMeteringPanel::plotGoniometer()
+bool StereoMeteringPanel::BarsShown::operator== (const BarsShown& other) const noexcept
 {
-    const auto background = juce::Colour (ThemeColours::background);
+    return correlation == other.correlation && correlationText == other.correlationText && bands == other.bands;
+}
 
+StereoMeteringPanel::BarsShown StereoMeteringPanel::barsShown() const
+{
+    // Within the dead zone only the value text shows; a band shows while its bar is more than
+    // half a pixel long (the same tests the drawing makes).
+    BarsShown shown;
+    shown.correlation = std::abs (correlation) > correlationDeadZone ? correlation : 0.0f;
+    shown.correlationText = juce::String (correlation, 2);
+
+    int h = octaveSection.getHeight();
+    h -= std::min (h, titleHeight); // title row
+    h -= std::min (h, titleHeight); // label row
+    const int bh = std::max (0, h - 4);
+    for (size_t i = 0; i < shown.bands.size(); ++i)
     {
-        juce::Graphics g (goniometerImage);
-        if (imageBackground != background.getARGB())
-        {
-            g.fillAll (background);
-            imageBackground = background.getARGB();
-        }
-        g.fillAll (background.withAlpha (fadeAlpha));
+        const float v = std::clamp (octaveCorrelation[i], -1.0f, 1.0f);
+        shown.bands[i] = std::abs (v) * (float) bh / 2.0f > minBarLength ? v : 0.0f;
     }
 
-    // The picture is opaque (filled with the opaque theme background), so its stored,
-    // premultiplied pixels equal their colours and a tween of the raw pixel toward the dot
-    // is exactly JUCE's Colour::interpolatedWith.
+    return shown;
+}
+
+juce::Rectangle<int> StereoMeteringPanel::goniometerRepaintArea() const noexcept
+{
+    // The axis letters reach 6 px beyond the square.
+    return goniometerArea.expanded (letterOverhang);
+}
+
+bool StereoMeteringPanel::plotGoniometer()
+{
+    const auto background = juce::Colour (ThemeColours::background);
+    juce::Image::BitmapData pixels (goniometerImage, juce::Image::BitmapData::readWrite);
+
+    // The picture as it was, to tell afterwards whether this tick changed it: once silence has
+    // settled, the fade's rounding keeps every pixel where it is and the dots land on
+    // themselves, and the section need not repaint.
+    const auto bytes = (size_t) (pixels.lineStride * pixels.height);
+    jassert (pictureBefore.size() == bytes);
+    std::memcpy (pictureBefore.data(), pixels.getLinePointer (0), bytes);
+
+    const int wi = pixels.width;
+    const int hi = pixels.height;
+
+    // The picture is opaque RGB: blending onto it and tweening toward the dot give the same
+    // values as on opaque ARGB pixels (JUCE's fill of the image and Colour::interpolatedWith).
+    auto pixelAt = [&pixels] (int x, int y) { return reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (x, y)); };
+
+    if (imageBackground != background.getARGB())
+    {
+        const auto fill = background.getPixelARGB();
+        for (int y = 0; y < hi; ++y)
+            for (int x = 0; x < wi; ++x)
+                pixelAt (x, y)->set (fill);
+        imageBackground = background.getARGB();
+    }
+
+    // The fade: the background at alpha 38 blended over every pixel. Each channel's result
+    // depends on that channel alone, so a table per channel, made by the same blend, does it.
+    const auto fade = background.withAlpha (fadeAlpha).getPixelARGB();
+    std::array<std::array<juce::uint8, 256>, 3> faded; // by byte position within a pixel
+    for (int c = 0; c < 256; ++c)
+    {
+        juce::PixelRGB p;
+        p.setARGB (0xff, (juce::uint8) c, (juce::uint8) c, (juce::uint8) c);
+        p.blend (fade);
+        const auto* result = reinterpret_cast<const juce::uint8*> (&p);
+        for (size_t b = 0; b < faded.size(); ++b)
+            faded[b][(size_t) c] = result[b];
+    }
+
+    for (int y = 0; y < hi; ++y)
+    {
+        auto* line = pixels.getLinePointer (y);
+        for (int x = 0; x < wi; ++x, line += pixels.pixelStride)
+            for (size_t b = 0; b < faded.size(); ++b)
+                line[b] = faded[b][line[b]];
+    }
+
     const auto dot = juce::Colour (ThemeColours::primaryTrace).getPixelARGB();
     const auto& left = fifo.getHistoryLeft();
     const auto& right = fifo.getHistoryRight();
     const int length = fifo.getHistoryLength();
     const int m = std::min (plottedSamples, length);
     const int first = (length + (fifo.getHistoryWritePosition() - m) % length) % length;
-
-    const int wi = goniometerImage.getWidth();
-    const int hi = goniometerImage.getHeight();
     const float k = plotReach * (float) wi / 2.0f;
-
-    juce::Image::BitmapData pixels (goniometerImage, juce::Image::BitmapData::readWrite);
 
     for (int v = 0; v < m; v += plotStride)
     {
@@ -84,7 +168,7 @@ void StereoMeteringPanel::plotGoniometer()
                 if (px < 0 || py < 0 || px >= wi || py >= hi)
                     continue;
 
-                auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (px, py));
+                auto* pixel = pixelAt (px, py);
                 const int amount = splatAmounts[dy + 1][dx + 1];
                 if (amount >= 255)
                     pixel->set (dot);
@@ -93,6 +177,8 @@ void StereoMeteringPanel::plotGoniometer()
             }
         }
     }
+
+    return std::memcmp (pictureBefore.data(), pixels.getLinePointer (0), bytes) != 0;
 }
 
 void StereoMeteringPanel::updateCorrelation()

@@ -15,7 +15,6 @@ constexpr float guideCircle = 0.9f;        // of the square's side
 constexpr int letterBox = 18;
 constexpr juce::uint32 negativeColour = 0xffcc4444; // anti-phase: red
 constexpr juce::uint8 barFillAlpha = 0x4c;
-constexpr float correlationDeadZone = 0.01f; // a bar this close to 0 shows only the centre line
 constexpr int scaleLabelWidth = 16;
 constexpr int bandLabelHeight = 20;
 
@@ -36,24 +35,102 @@ void drawSeparator (juce::Graphics& g, int y, int width)
 }
 } // namespace
 
+void StereoMeteringPanel::setLayerCaching (bool on)
+{
+    layerCaching = on;
+    staticLayer.reset();
+    repaint();
+}
+
 void StereoMeteringPanel::render (juce::Graphics& g)
 {
-    g.fillAll (theme (ThemeColours::background));
-
     if (goniometerImage.isValid() && updateRenderScale (imageScale))
         rebuildGoniometerImage (true);
 
+    if (layerCaching)
+    {
+        const LayerKey key { ThemeColours::background, ThemeColours::mutedText, ThemeColours::border };
+        staticLayer.paint (g, getWidth(), getHeight(), key, [this] (juce::Graphics& layer) { drawStaticLayer (layer); });
+    }
+    else
+    {
+        drawStaticLayer (g);
+    }
+
+    // Nothing dynamic overlaps a static part that was drawn after it, so drawing the static
+    // parts first changes no pixel.
     g.setFont (monospaceFont (textSize));
-    drawGoniometer (g);
-    drawCorrelation (g);
-    drawOctaveBars (g);
+    if (g.clipRegionIntersects (goniometerArea.expanded (letterBox)))
+        drawGoniometer (g);
+    if (g.clipRegionIntersects (correlationSection))
+        drawCorrelation (g);
+    if (g.clipRegionIntersects (octaveSection))
+        drawOctaveBars (g);
+}
+
+StereoMeteringPanel::CorrelationLayout StereoMeteringPanel::correlationLayout() const noexcept
+{
+    int x = correlationSection.getX(), y = correlationSection.getY();
+    int w = correlationSection.getWidth(), h = correlationSection.getHeight();
+
+    const int t = std::min (h, titleHeight);
+    const juce::Rectangle<int> title (x, y, w, t);
+    y += t;
+    h -= t;
+    const int lr = std::min (h, titleHeight);
+    const int labelY = y + h - lr;
+    h -= lr;
+
+    return { title, { x + 4, y + 2, std::max (0, w - 8), std::max (0, h - 4) }, y + 2, y + (h - 4 > 0 ? h - 2 : 2), labelY, lr };
+}
+
+StereoMeteringPanel::OctaveLayout StereoMeteringPanel::octaveLayout() const noexcept
+{
+    int x = octaveSection.getX(), y = octaveSection.getY();
+    int w = octaveSection.getWidth(), h = octaveSection.getHeight();
+
+    const int t = std::min (h, titleHeight);
+    const juce::Rectangle<int> title (x, y + 2, w, std::max (0, t - 2));
+    y += t;
+    h -= t;
+    const int lr = std::min (h, titleHeight);
+    const int labelY = y + h - lr;
+    h -= lr;
+
+    const int bw = std::max (0, w - 8);
+    const int bh = std::max (0, h - 4);
+    const float top = (float) (y + 2);
+    return { title, (float) (x + 4), top, (float) bw / (float) numBands, top + (float) bh / 2.0f, bw, bh, labelY };
+}
+
+void StereoMeteringPanel::drawStaticLayer (juce::Graphics& g) const
+{
+    g.fillAll (theme (ThemeColours::background));
+    g.setFont (monospaceFont (textSize));
+
+    drawTitle (g, "Goniometer", goniometerSection.withHeight (titleHeight));
+    drawSeparator (g, goniometerSection.getBottom(), getWidth());
+
+    const auto c = correlationLayout();
+    const int x = correlationSection.getX(), w = correlationSection.getWidth();
+    drawTitle (g, "Correlation", c.title);
+    g.setColour (theme (ThemeColours::mutedText));
+    g.drawText ("-1", x, c.labelY, scaleLabelWidth, c.labelHeight, juce::Justification::centredLeft, true);
+    g.drawText ("0", x, c.labelY, w, c.labelHeight, juce::Justification::centred, true);
+    g.drawText ("+1", x + w - scaleLabelWidth, c.labelY, scaleLabelWidth, c.labelHeight, juce::Justification::centredRight, true);
+    drawSeparator (g, correlationSection.getBottom(), getWidth());
+
+    const auto o = octaveLayout();
+    drawTitle (g, "Correlation / Oct", o.title);
+    g.setColour (theme (ThemeColours::mutedText));
+    for (int i = 0; i < numBands; i += 2)
+        g.drawText (bandLabels[i], juce::Rectangle<float> (o.barsX + (float) i * o.slotWidth, (float) o.labelY, 2.0f * o.slotWidth,
+                                                           (float) bandLabelHeight),
+                    juce::Justification::centred, true);
 }
 
 void StereoMeteringPanel::drawGoniometer (juce::Graphics& g)
 {
-    const auto section = goniometerSection;
-    drawTitle (g, "Goniometer", section.withHeight (titleHeight));
-
     // The square is the panel's background (already painted) with the opaque picture over it.
     const auto area = goniometerArea;
     const int d = area.getWidth();
@@ -72,29 +149,14 @@ void StereoMeteringPanel::drawGoniometer (juce::Graphics& g)
     g.drawText ("L", area.getX() - 6, cy - letterBox / 2, letterBox, letterBox, juce::Justification::centred, true);
     g.drawText ("R", area.getX() + d - 12, cy - letterBox / 2, letterBox, letterBox, juce::Justification::centred, true);
     g.drawText ("S", area.getX(), area.getY() + d - letterBox, d, letterBox, juce::Justification::centred, true);
-
-    drawSeparator (g, section.getBottom(), getWidth());
 }
 
 void StereoMeteringPanel::drawCorrelation (juce::Graphics& g) const
 {
-    int x = correlationSection.getX(), y = correlationSection.getY();
-    int w = correlationSection.getWidth(), h = correlationSection.getHeight();
-
-    const int t = std::min (h, titleHeight);
-    drawTitle (g, "Correlation", { x, y, w, t });
-    y += t;
-    h -= t;
-    const int lr = std::min (h, titleHeight);
-    const int labelY = y + h - lr;
-    h -= lr;
-
-    // The bar box and the band slots below lie on the panel's background, already painted.
-    const juce::Rectangle<int> barBox (x + 4, y + 2, std::max (0, w - 8), std::max (0, h - 4));
-
-    const int top = y + 2;
-    const int bottom = y + (h - 4 > 0 ? h - 2 : 2);
-    const int height = bottom - top;
+    // The bar box lies on the panel's background, already painted.
+    const auto layout = correlationLayout();
+    const auto barBox = layout.barBox;
+    const int top = layout.top, height = layout.bottom - layout.top;
     const float xc = (float) barBox.getX() + (float) barBox.getWidth() / 2.0f;
     const auto c = correlation >= 0.0f ? theme (ThemeColours::primaryTrace) : juce::Colour (negativeColour);
 
@@ -108,47 +170,26 @@ void StereoMeteringPanel::drawCorrelation (juce::Graphics& g) const
     }
 
     g.setColour (theme (ThemeColours::mutedText));
-    if (bottom > top)
+    if (layout.bottom > top)
         g.fillRect (juce::roundToInt (xc), top, 1, height);
-
-    g.drawText ("-1", x, labelY, scaleLabelWidth, lr, juce::Justification::centredLeft, true);
-    g.drawText ("0", x, labelY, w, lr, juce::Justification::centred, true);
-    g.drawText ("+1", x + w - scaleLabelWidth, labelY, scaleLabelWidth, lr, juce::Justification::centredRight, true);
 
     g.setColour (theme (ThemeColours::text));
     g.drawText (juce::String (correlation, 2), barBox, juce::Justification::centred, true);
-
-    drawSeparator (g, correlationSection.getBottom(), getWidth());
 }
 
 void StereoMeteringPanel::drawOctaveBars (juce::Graphics& g) const
 {
-    int x = octaveSection.getX(), y = octaveSection.getY();
-    int w = octaveSection.getWidth(), h = octaveSection.getHeight();
-
-    const int t = std::min (h, titleHeight);
-    drawTitle (g, "Correlation / Oct", { x, y + 2, w, std::max (0, t - 2) });
-    y += t;
-    h -= t;
-    const int lr = std::min (h, titleHeight);
-    const int labelY = y + h - lr;
-    h -= lr;
-
-    const float bx = (float) (x + 4);
-    const float top = (float) (y + 2);
-    const int bw = std::max (0, w - 8);
-    const int bh = std::max (0, h - 4);
-    const float sw = (float) bw / (float) numBands;
-    const float cy = top + (float) bh / 2.0f;
+    const auto layout = octaveLayout();
+    const float sw = layout.slotWidth, cy = layout.centreY;
 
     for (int i = 0; i < numBands; ++i)
     {
-        const float x0 = bx + (float) i * sw;
+        const float x0 = layout.barsX + (float) i * sw;
         const float value = octaveCorrelation[(size_t) i];
         const float v = std::clamp (value, -1.0f, 1.0f);
-        const float e = std::abs (v) * (float) bh / 2.0f;
+        const float e = std::abs (v) * (float) layout.barsHeight / 2.0f;
 
-        if (e > 0.5f)
+        if (e > minBarLength)
         {
             const float y0 = v >= 0.0f ? cy - e : cy + e;
             const auto c = value >= 0.0f ? theme (ThemeColours::primaryTrace) : juce::Colour (negativeColour);
@@ -157,18 +198,11 @@ void StereoMeteringPanel::drawOctaveBars (juce::Graphics& g) const
             g.setColour (c);
             g.fillRect (juce::Rectangle<float> (x0 + 1.0f, v >= 0.0f ? y0 : y0 - 1.0f, sw - 2.0f, 1.0f));
         }
-
-        if (i % 2 == 0)
-        {
-            g.setColour (theme (ThemeColours::mutedText));
-            g.drawText (bandLabels[i], juce::Rectangle<float> (x0, (float) labelY, 2.0f * sw, (float) bandLabelHeight),
-                        juce::Justification::centred, true);
-        }
     }
 
-    if (bw > 0)
+    if (layout.barsWidth > 0)
     {
         g.setColour (theme (ThemeColours::mutedText));
-        g.fillRect (x + 4, y + 2 + bh / 2, bw, 1);
+        g.fillRect ((int) layout.barsX, (int) layout.barsTop + layout.barsHeight / 2, layout.barsWidth, 1);
     }
 }

@@ -128,6 +128,13 @@ public:
 
     void resized() override;
 
+    /** Message thread, every 16 ms (tests call it to step the view). Takes the new samples
+        before the base's tick, which would repaint the whole view after draining any, and
+        repaints the plot only when rows were written; a frozen or hidden view, or a tick
+        between two rows, repaints nothing. A pending sample rate is left to the base's tick,
+        which takes it before the samples. */
+    void timerCallback() override;
+
 protected:
     void render (juce::Graphics& g) override;
     void processNewAudio (int numNewSamples) override;
@@ -173,6 +180,7 @@ private:
     juce::Image image;                    // RGB, one pixel per plot pixel, a ring of rows
     juce::Rectangle<int> plotArea;
     int writeRow = 0;
+    unsigned int rowsWritten = 0;         // counts every row written, to tell a tick that wrote one
     int imageWidth = 0;
     int imageHeight = 0;
     std::vector<float> values;            // 0..1 per pixel (brightness included), -1 for no data

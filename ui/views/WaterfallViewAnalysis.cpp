@@ -84,12 +84,29 @@ void WaterfallView::updateFrequencyAxis()
     }
 }
 
+void WaterfallView::timerCallback()
+{
+    if (pendingSampleRate.load() <= 0.0)
+    {
+        const auto rowsBefore = rowsWritten;
+        processNewAudio (fifo.drainToHistory());
+
+        if (rowsWritten != rowsBefore)
+            repaint (plotArea);
+    }
+
+    AudioVisualizerBase::timerCallback();
+}
+
 void WaterfallView::processNewAudio (int numNewSamples)
 {
     // The scale can change without a resize (UI scale, another display): the scaled copy
     // follows at the next tick, redrawn from the values, so no history is lost.
     if (updateRenderScale (renderScale))
+    {
         rebuildScaledImage();
+        repaint (plotArea);
+    }
 
     if (frozen || ! isVisible() || numNewSamples <= 0)
         return;

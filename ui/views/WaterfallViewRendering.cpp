@@ -131,6 +131,8 @@ void WaterfallView::writeRowFromColumns()
 
     if (scaledImage.isValid())
         paintScaledSlot (writeRow);
+
+    ++rowsWritten;
 }
 
 void WaterfallView::rebuildScaledImage()

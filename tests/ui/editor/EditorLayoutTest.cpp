@@ -227,3 +227,51 @@ TEST_F (EditorLayout, FirstPaintShowsTheBarsAndTheView)
     EXPECT_EQ (image.getPixelAt (5, 300), background) << "the margin beside the view";
     EXPECT_NE (image.getPixelAt (500, 300), juce::Colour()) << "the spectrum plot";
 }
+
+TEST_F (EditorLayout, AudioRepaintsOnlyThePartsThatShowIt)
+{
+    // With a signal flowing, the spectrum repaints its plot and the side panel itself; the
+    // bars, the editor's background and the spectrum's strips and labels stay as painted.
+    saveMeteringPanelLayout (180, true);
+    auto& e = open();
+    processor->setPlayConfigDetails (2, 2, 48000.0, 512);
+    processor->prepareToPlay (48000.0, 512);
+
+    auto& editorRepaints = bartest::RepaintCounter::installOn (e);
+    auto& header = bartest::RepaintCounter::installOn (*e.getHeaderBar());
+    auto& footer = bartest::RepaintCounter::installOn (e.getFooterBar());
+    auto& hints = bartest::RepaintCounter::installOn (e.getHintBar());
+    auto& spectrum = bartest::RepaintCounter::installOn (e.getSpectrumView());
+    pump (300); // what opening the editor asked for is done
+
+    for (auto* counter : { &editorRepaints, &header, &footer, &hints, &spectrum })
+        counter->reset();
+
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    long long position = 0;
+
+    for (int round = 0; round < 60; ++round) // about 0.6 s of audio and 0.6 s of ticks
+    {
+        for (int i = 0; i < 512; ++i, ++position)
+            for (int channel = 0; channel < 2; ++channel)
+                block.setSample (channel, i, (float) ((0.2 + 0.1 * (round % 4)) * std::sin (0.07 * (double) position)));
+
+        processor->processBlock (block, midi);
+        pump (10);
+    }
+
+    EXPECT_GT (spectrum.count, 0);
+    const auto plot = e.getSpectrumView().getPlotBounds().getSmallestIntegerContainer().expanded (1);
+    EXPECT_TRUE (plot.contains (spectrum.areas.getBounds())) << spectrum.areas.getBounds().toString();
+    EXPECT_EQ (header.count, 0);
+    EXPECT_EQ (footer.count, 0);
+    EXPECT_EQ (hints.count, 0);
+
+    // The editor hears of its children's repaints: all of them lie in the plot or the panel.
+    juce::RectangleList<int> allowed (e.getLocalArea (&e.getSpectrumView(), plot));
+    allowed.add (e.getLocalArea (&e.getStereoPanel(), e.getStereoPanel().getLocalBounds()));
+
+    for (const auto& area : editorRepaints.areas)
+        EXPECT_TRUE (allowed.containsRectangle (area)) << area.toString();
+}

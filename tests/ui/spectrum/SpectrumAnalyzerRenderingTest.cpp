@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -460,6 +461,57 @@ TEST_F (SpectrumAnalyzerRendering, AudioTicksRepaintOnlyThePlotAndOnlyWhenACurve
     }
 
     EXPECT_LT (ticks, 5000) << "the curves never settled";
+}
+
+TEST_F (SpectrumAnalyzerRendering, CachedReferenceLinesFollowEveryChange)
+{
+    // The composed frame keeps the lines as a cached layer; after each change it must draw
+    // what the two-layer path (which draws the lines afresh) draws.
+    for (int i = 0; i < 4; ++i)
+        view.setReferenceLineEnabled (i, true);
+
+    feedSine (171, 0.5, 0.2);
+
+    auto worstDifference = [&]
+    {
+        view.setFrameComposition (false);
+        const auto layered = snapshot();
+        view.setFrameComposition (true);
+        const auto composed = snapshot();
+        int worst = 0;
+
+        for (int y = 0; y < composed.getHeight(); ++y)
+            for (int x = 0; x < composed.getWidth(); ++x)
+            {
+                const auto a = layered.getPixelAt (x, y);
+                const auto b = composed.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()) });
+            }
+
+        return worst;
+    };
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes {
+        { "colour", [&] { view.setReferenceLineColour (0, juce::Colours::lime); } },
+        { "label", [&] { view.setReferenceLineLabel (1, "Tilt"); } },
+        { "slope", [&] { view.setReferenceLineSlope (2, -6.0f); } },
+        { "anchor", [&] { view.setReferenceLineAnchorDb (2, -12.0f); } },
+        { "disabled", [&] { view.setReferenceLineEnabled (0, false); } },
+        { "added", [&] { view.setReferenceLineEnabled (5, true); } },
+        { "level range", [&] { view.setDbRange (-60.0f, 0.0f); } },
+        { "split view", [&] { view.setSplitView (true); } },
+        { "size", [&] { view.setSize (800, 500); } },
+    };
+
+    ASSERT_LE (worstDifference(), 4);
+
+    for (const auto& [name, change] : changes)
+    {
+        snapshot(); // the cache is filled before the change
+        change();
+        EXPECT_LE (worstDifference(), 4) << name;
+    }
 }
 
 // Not a check: with OVELIN_SNAPSHOT_DIR set, writes a busy view (all strips, reference

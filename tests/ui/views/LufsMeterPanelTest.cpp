@@ -1,10 +1,12 @@
 #include "ui/look/BarTestSupport.h"
 #include "ui/look/ThemeColours.h"
 #include "ui/views/LufsMeterPanel.h"
+#include "ViewTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace
@@ -485,4 +487,92 @@ TEST_F (LufsPanel, PillsSwitchTheModeAndResetAsksTheSource)
     ASSERT_TRUE (bartest::pumpUntil ([&] { return source.resets == 1; }));
     EXPECT_EQ (panel.getResetButton().getTooltip(), "Reset integrated LUFS, max trackers and histogram");
     EXPECT_EQ (panel.getLuPill().getTooltip(), "Absolute LUFS, or LU relative to -23.0 LUFS (set in Meters preferences)");
+}
+
+TEST_F (LufsPanel, CachedLayerDrawsTheSamePictureAsDrawingEverything)
+{
+    struct Case
+    {
+        const char* name;
+        bool relative;
+        float target;
+        int selectedRow; // clicked before the snapshot, -1 for none
+        int theme;
+    };
+    const Case cases[] = {
+        { "absolute", false, -23.0f, -1, UiTheme::Balanced },
+        { "relative, target on the scale", true, -14.0f, -1, UiTheme::Dark },
+        { "relative, target below the scale", true, -30.0f, 2, UiTheme::Light },
+        { "selected row", false, -23.0f, 0, UiTheme::Balanced },
+    };
+
+    source.shortTerm = -12.3f, source.integrated = -14.04f, source.range = 5.2f;
+    source.dynamics = 9.1f, source.crest = 12.5f, source.averageDynamics = 4.4f;
+    source.maxMomentary = -6.5f, source.maxShortTerm = -9.9f, source.maxPeak = -0.4f;
+    tick();
+
+    for (const auto& c : cases)
+    {
+        applyThemePalette (c.theme);
+        panel.setRelativeMode (c.relative);
+        panel.setTarget (c.target);
+        // A click selects a row; a click on the selected row clears the mark.
+        const int rowToClick = c.selectedRow >= 0 ? c.selectedRow : panel.getSelectedMaxRow();
+        if (c.selectedRow != panel.getSelectedMaxRow())
+            panel.mouseDown (bartest::mouseAt (panel, panel.getMaxRowArea (rowToClick).getCentre().toFloat()));
+        ASSERT_EQ (panel.getSelectedMaxRow(), c.selectedRow) << c.name;
+
+        // The editor's UI scale draws the panel through a transform: 150 % as well as 100 %.
+        for (const float scale : { 1.0f, 1.5f })
+        {
+            panel.setLayerCaching (false);
+            const auto direct = panel.createComponentSnapshot (panel.getLocalBounds(), true, scale);
+            panel.setLayerCaching (true);
+            const auto cached = panel.createComponentSnapshot (panel.getLocalBounds(), true, scale);
+            const auto again = panel.createComponentSnapshot (panel.getLocalBounds(), true, scale); // from the kept layer
+
+            // At 100 % the layer is copied pixel for pixel; at 150 % the text in it is placed
+            // on the scaled grid once, which can move an anti-aliased edge by a level or two.
+            const int tolerance = scale == 1.0f ? 0 : 3;
+            EXPECT_LE (viewtest::largestChannelDifference (direct, cached), tolerance) << c.name << " at " << scale;
+            EXPECT_EQ (viewtest::largestChannelDifference (cached, again), 0) << c.name << " at " << scale;
+        }
+    }
+}
+
+TEST_F (LufsPanel, RepaintsOnlyThePartsWhoseReadoutsChanged)
+{
+    source.shortTerm = -14.2f, source.integrated = -16.0f, source.crest = 9.0f, source.maxPeak = -3.0f;
+    tick();
+    auto& recorder = viewtest::RepaintRecorder::installOn (panel);
+
+    const auto meterColumn = panel.getMeterArea().withWidth (panel.getMeterArea().getWidth() + 6);
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        juce::Rectangle<int> expected; // empty: no repaint at all
+    };
+    const Step steps[] = {
+        { "nothing changed", [] {}, {} },
+        { "audio arrived, readouts unchanged",
+          [&] {
+              juce::AudioBuffer<float> block (2, 512);
+              block.clear();
+              panel.pushBuffer (block);
+          },
+          {} },
+        { "short term moved within its text", [&] { source.shortTerm = -14.21f; }, meterColumn },
+        { "crest text", [&] { source.crest = 9.5f; }, panel.getBoxArea (5) },
+        { "peak maximum text", [&] { source.maxPeak = -2.5f; }, panel.getMaxRowArea (2) },
+        { "integrated text and marker", [&] { source.integrated = -15.0f; }, meterColumn.getUnion (panel.getBoxArea (1)) },
+    };
+
+    for (const auto& step : steps)
+    {
+        recorder.areas.clear();
+        step.change();
+        tick();
+        EXPECT_EQ (recorder.united(), step.expected) << step.name;
+    }
 }

@@ -2,6 +2,7 @@
 // and clamping, the amplitude and time grids with their labels, the full-scale lines, the
 // spectral colours of each sweep, brightness, reference colours and the curve draw order.
 #include "OscilloscopeTestSupport.h"
+#include "ViewTestSupport.h"
 
 #include "ui/look/ThemeColours.h"
 
@@ -272,4 +273,94 @@ TEST_F (OscilloscopeRendering, CurveDrawOrderPutsTheLastTraceOnTop)
 
     view.setCurveDrawOrder ({ 1, 1, 1 }); // the primary alone
     EXPECT_EQ (countPixels (snapshot(), plot, isBluish), 0);
+}
+
+// A tick repaints only what it changed; painting just those areas over the previous picture
+// must give the same picture as painting the whole view.
+TEST_F (OscilloscopeRendering, TicksRepaintOnlyWhatChangedAndThatKeepsThePictureWhole)
+{
+    struct Case
+    {
+        const char* name;
+        bool hostPlaying;
+        std::function<void (OscilloscopeView&)> setup;
+    };
+    const Case cases[] = {
+        // Free running first: once the host has played, a stopped transport holds the picture.
+        { "free running", false, [] (OscilloscopeView&) {} },
+        { "spectral colours, split view", false, [] (OscilloscopeView& v) { v.setSpectralColouring (true); v.setSplitView (true); } },
+        { "tempo synced", true, [] (OscilloscopeView&) {} },
+        { "zoomed in, short window", true, [] (OscilloscopeView& v) {
+              v.setTimeDivision (0);
+              v.mouseWheelMove (mouseAt (v, { 300.0f, 150.0f }), juce::MouseWheelDetails { 0.0f, 0.25f, false, false, false });
+          } },
+    };
+
+    auto& recorder = viewtest::RepaintRecorder::installOn (view);
+    const auto plot = view.getPlotArea().toNearestInt();
+
+    for (const auto& c : cases)
+    {
+        c.setup (view);
+        run (3, c.hostPlaying);
+        auto picture = snapshot();
+        int ticksThatRepainted = 0;
+
+        for (int t = 0; t < 12; ++t)
+        {
+            recorder.areas.clear();
+            run (1, c.hostPlaying);
+
+            // Zoomed in, the sweep spends some ticks outside the visible part.
+            ticksThatRepainted += recorder.areas.empty() ? 0 : 1;
+            EXPECT_TRUE (recorder.areas.empty() || plot.contains (recorder.united())) << c.name << ": " << recorder.united().toString();
+
+            juce::Graphics g (picture);
+            juce::RectangleList<int> areas;
+            for (const auto& a : recorder.areas)
+                areas.add (a);
+            g.reduceClipRegion (areas);
+            view.paintEntireComponent (g, true);
+        }
+
+        EXPECT_GE (ticksThatRepainted, 6) << c.name;
+        // One level at most: where a translucent fill (the scrollbar over the plot) crosses the
+        // edge of a clip region, JUCE's software renderer may round it one level apart.
+        EXPECT_LE (viewtest::largestChannelDifference (picture, snapshot()), 1) << c.name;
+    }
+
+}
+
+TEST_F (OscilloscopeRendering, AFreeRunningTickRepaintsANarrowStrip)
+{
+    // At 500 ms a tick of 768 samples covers 17 of the 538 columns; with the sweep's fade the
+    // repaint stays a narrow strip of the plot.
+    auto& recorder = viewtest::RepaintRecorder::installOn (view);
+    run (3);
+    snapshot();
+    recorder.areas.clear();
+    run (1);
+    EXPECT_GT (recorder.united().getWidth(), 17);
+    EXPECT_LT (recorder.united().getWidth(), 50);
+}
+
+TEST_F (OscilloscopeRendering, FrozenAndHoldingViewsRepaintNothing)
+{
+    auto& recorder = viewtest::RepaintRecorder::installOn (view);
+
+    run (5);
+    view.setFrozen (true);
+    recorder.areas.clear();
+    run (5);
+    EXPECT_TRUE (recorder.areas.empty()) << "frozen";
+    view.setFrozen (false);
+
+    // The host played, then stopped: the picture holds.
+    run (5, true);
+    recorder.areas.clear();
+    run (5, false);
+    EXPECT_TRUE (recorder.areas.empty()) << "holding";
+
+    run (1, true);
+    EXPECT_FALSE (recorder.areas.empty()) << "playing again";
 }

@@ -1,6 +1,7 @@
 #include "ui/look/BarTestSupport.h"
 #include "ui/look/ThemeColours.h"
 #include "ui/views/StereoMeteringPanel.h"
+#include "ViewTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -321,4 +322,64 @@ TEST_F (StereoPanel, ThemeChangeRefillsThePicture)
     // Away from the guides and the dots, the square shows the new background.
     EXPECT_EQ (image.getPixelAt (area.getX() + 40, area.getY() + 30).getARGB(), ThemeColours::background);
     applyThemePalette (UiTheme::Balanced);
+}
+
+TEST_F (StereoPanel, CachedLayerDrawsTheSamePictureAsDrawingEverything)
+{
+    struct Case
+    {
+        const char* name;
+        StereoSignal signal;
+        int theme;
+    };
+    const Case cases[] = {
+        { "mono", [] (long long n) { return std::pair { 0.5f * sine (440.0, n), 0.5f * sine (440.0, n) }; }, UiTheme::Balanced },
+        { "anti-phase", [] (long long n) { return std::pair { 0.5f * sine (90.0, n), -0.5f * sine (90.0, n) }; }, UiTheme::Dark },
+        { "left only", [] (long long n) { return std::pair { 0.7f * sine (1000.0, n), 0.0f }; }, UiTheme::Light },
+    };
+
+    for (const auto& c : cases)
+    {
+        applyThemePalette (c.theme);
+        panel.applyThemeColours();
+        feed (c.signal, 12);
+
+        // The editor's UI scale draws the panel through a transform: 150 % as well as 100 %.
+        for (const float scale : { 1.0f, 1.5f })
+        {
+            panel.setLayerCaching (false);
+            const auto direct = panel.createComponentSnapshot (panel.getLocalBounds(), true, scale);
+            panel.setLayerCaching (true);
+            const auto cached = panel.createComponentSnapshot (panel.getLocalBounds(), true, scale);
+
+            // At 100 % the layer is copied pixel for pixel; at 150 % its text is placed on the
+            // scaled grid once, which can move an anti-aliased edge by a level or two.
+            EXPECT_LE (viewtest::largestChannelDifference (direct, cached), scale == 1.0f ? 0 : 3) << c.name << " at " << scale;
+        }
+    }
+}
+
+TEST_F (StereoPanel, RepaintsTheSectionsThatMoveAndNothingOnceSilenceHasSettled)
+{
+    auto& recorder = viewtest::RepaintRecorder::installOn (panel);
+    const auto gonio = panel.getGoniometerArea().expanded (6);
+
+    // A signal moves all three sections, each repainted on its own, never the whole panel.
+    feed ([] (long long n) { return std::pair { 0.5f * sine (300.0, n), 0.4f * sine (300.0, n, 0.3) }; }, 3);
+    recorder.areas.clear();
+    feed ([] (long long n) { return std::pair { 0.5f * sine (300.0, n), 0.4f * sine (300.0, n, 0.3) }; }, 1);
+    EXPECT_EQ (recorder.areas,
+               (std::vector<juce::Rectangle<int>> { gonio, panel.getCorrelationSection(), panel.getOctaveSection() }));
+
+    // Silence: the picture fades, the bars decay; once nothing visible moves, no repaint at all
+    // (about 1 s for the slowest band, well within 200 ticks).
+    const StereoSignal silence = [] (long long) { return std::pair { 0.0f, 0.0f }; };
+    feed (silence, 200);
+    recorder.areas.clear();
+    feed (silence, 5);
+    EXPECT_TRUE (recorder.areas.empty()) << recorder.areas.size() << " repaints, the first " << recorder.areas.front().toString();
+
+    // The next sound repaints again.
+    feed ([] (long long n) { return std::pair { 0.5f * sine (300.0, n), 0.5f * sine (300.0, n) }; }, 1);
+    EXPECT_FALSE (recorder.areas.empty());
 }

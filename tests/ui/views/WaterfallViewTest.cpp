@@ -1,6 +1,7 @@
 #include "ui/views/WaterfallView.h"
 
 #include "ui/look/ThemeColours.h"
+#include "ViewTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -446,4 +447,31 @@ TEST (WaterfallView, ScaledViewDrawsTheSamePictureAtDeviceResolutionAndKeepsItsH
     EXPECT_TRUE (sameRgb (scaled.getPixelAt (2 * (plot.getX() + toneColumn) + 1, 2 * plot.getY() + 1), lutColour (w.view, 255)));
     EXPECT_TRUE (sameRgb (scaled.getPixelAt (2 * (plot.getX() + toneColumn) + 1, 2 * (plot.getY() + 70) + 1), lutColour (w.view, 255)))
         << "older rows moved down";
+}
+
+TEST (WaterfallView, ATickRepaintsThePlotOnlyWhenItWroteRows)
+{
+    Waterfall w;
+    w.tone (1000.0, 0.5);
+    w.view.setRowsPerSecond (30); // a row every 1600 samples: about every second tick of 768
+    w.feed (8192);
+    auto& recorder = viewtest::RepaintRecorder::installOn (w.view);
+
+    int ticksWithRows = 0, ticksWithout = 0;
+    for (int t = 0; t < 20; ++t)
+    {
+        recorder.areas.clear();
+        const int before = w.view.getWriteRow();
+        w.feed (768);
+        const bool wrote = w.rowsSince (before) > 0;
+        (wrote ? ticksWithRows : ticksWithout) += 1;
+        EXPECT_EQ (recorder.united(), wrote ? w.view.getPlotArea() : juce::Rectangle<int>()) << "tick " << t;
+    }
+    EXPECT_GT (ticksWithRows, 5);
+    EXPECT_GT (ticksWithout, 5);
+
+    w.view.setFrozen (true);
+    recorder.areas.clear();
+    w.feed (768 * 10);
+    EXPECT_TRUE (recorder.areas.empty()) << "frozen";
 }
