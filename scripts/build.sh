@@ -10,6 +10,9 @@ set -eu
 cd "$(dirname "$0")/.."
 "./scripts/setup.sh"
 export CCACHE_BASEDIR="$(cd .. && pwd)"
+# The library is compiled against a precompiled header; ccache caches such objects only
+# when told which differences it may ignore.
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 
 if [ "${1:-}" = "--sanitize" ]; then
     shift
