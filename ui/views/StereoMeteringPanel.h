@@ -86,6 +86,8 @@ public:
     juce::Rectangle<int> getCorrelationSection() const noexcept { return correlationSection; }
     juce::Rectangle<int> getOctaveSection() const noexcept { return octaveSection; }
     juce::Rectangle<int> getGoniometerArea() const noexcept { return goniometerArea; }
+    /** The goniometer's fading picture (opaque RGB) at the target's pixel scale. */
+    const juce::Image& getGoniometerPicture() const noexcept { return goniometerImage; }
 
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
@@ -117,6 +119,9 @@ private:
 
     // Rendering (StereoMeteringPanelRendering.cpp)
     void drawStaticLayer (juce::Graphics& g) const;
+    /** True when this paint copies the goniometer picture pixel for pixel over the whole
+        square, so nothing drawn under it there can show. */
+    bool pictureCoversSquare (const juce::Graphics& g) const;
     void drawGoniometer (juce::Graphics& g);
     void drawCorrelation (juce::Graphics& g) const;
     void drawOctaveBars (juce::Graphics& g) const;
@@ -145,6 +150,7 @@ private:
     double windowEnergy = 0.0;
     juce::Image goniometerImage;              // opaque RGB
     std::vector<juce::uint8> pictureBefore;   // the picture's bytes before a tick's plot
+    std::vector<juce::uint8> fadeAdd;         // the fade's added amount for each byte of a picture row
     juce::Rectangle<int> goniometerArea;
     juce::uint32 imageBackground = 0;
     float imageScale = 0.0f;

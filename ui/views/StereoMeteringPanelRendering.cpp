@@ -49,8 +49,12 @@ void StereoMeteringPanel::render (juce::Graphics& g)
 
     if (layerCaching)
     {
+        // Where the opaque picture is copied pixel for pixel over the square, the layer under
+        // it would be overwritten at once: leave the square out (in the window the square is
+        // most of what a tick repaints, and every pixel copied there costs a blend).
         const LayerKey key { ThemeColours::background, ThemeColours::mutedText, ThemeColours::border };
-        staticLayer.paint (g, getWidth(), getHeight(), key, [this] (juce::Graphics& layer) { drawStaticLayer (layer); });
+        staticLayer.paint (g, getWidth(), getHeight(), key, [this] (juce::Graphics& layer) { drawStaticLayer (layer); },
+                           pictureCoversSquare (g) ? goniometerArea : juce::Rectangle<int>());
     }
     else
     {
@@ -66,6 +70,16 @@ void StereoMeteringPanel::render (juce::Graphics& g)
         drawCorrelation (g);
     if (g.clipRegionIntersects (octaveSection))
         drawOctaveBars (g);
+}
+
+bool StereoMeteringPanel::pictureCoversSquare (const juce::Graphics& g) const
+{
+    // An image drawn at its own size through a transform without scaling is copied untouched
+    // (the panel sits on whole pixels), so it replaces every pixel of the square.
+    auto& context = g.getInternalContext();
+    return goniometerImage.isValid() && context.getPhysicalPixelScaleFactor() == 1.0f
+        && goniometerImage.getWidth() == goniometerArea.getWidth() && goniometerImage.getHeight() == goniometerArea.getHeight()
+        && g.clipRegionIntersects (goniometerArea.expanded (letterBox));
 }
 
 StereoMeteringPanel::CorrelationLayout StereoMeteringPanel::correlationLayout() const noexcept
