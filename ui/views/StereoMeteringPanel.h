@@ -3,6 +3,7 @@
 #include "engine/SinkRegistry.h"
 #include "ui/look/HintManager.h"
 #include "ui/spectrum/AudioVisualizerBase.h"
+#include "ui/spectrum/SparseOverlay.h"
 #include "ui/views/CachedLayer.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -62,6 +63,12 @@ public:
     /** On (the default): the static parts come from the cached layer. Off: every part is drawn
         directly on each paint; the picture is the same (the tests compare the two). */
     void setLayerCaching (bool on);
+
+    /** On (the default): where the picture is copied pixel for pixel (100 %), the guides (axes
+        and circle) are blended into a copy of it from their kept pixels, and one copy paints the
+        square. Off: the guides are drawn over the picture on each paint. The pictures agree
+        within a few levels (the tests compare the two). */
+    void setGuideCaching (bool on);
 
     /** The hint service for the hover hint; null (the default) shows none. */
     void setHintManager (HintManager* manager);
@@ -123,6 +130,8 @@ private:
         square, so nothing drawn under it there can show. */
     bool pictureCoversSquare (const juce::Graphics& g) const;
     void drawGoniometer (juce::Graphics& g);
+    /** The picture with the guides blended in from their kept pixels, for a paint at 100 %. */
+    const juce::Image& pictureWithGuides();
     void drawCorrelation (juce::Graphics& g) const;
     void drawOctaveBars (juce::Graphics& g) const;
 
@@ -162,6 +171,11 @@ private:
     HintManager::Handle hoverHint;
 
     bool layerCaching = true;
+    bool guideCaching = true;
+    SparseOverlay guides;                     // the guides' visible pixels over a square of guidesSize
+    int guidesSize = 0;
+    juce::uint32 guidesColour = 0;
+    juce::Image shownPicture;                 // the picture with the guides (opaque RGB)
     using LayerKey = std::array<juce::uint32, 3>; // the theme colours the layer uses
     CachedLayer<LayerKey> staticLayer;
 

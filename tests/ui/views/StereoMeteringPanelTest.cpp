@@ -432,6 +432,46 @@ TEST_F (StereoPanel, PaintingOnlyTheRepaintedAreasKeepsThePictureWhole)
     }
 }
 
+TEST_F (StereoPanel, GuidesBlendedIntoThePictureLookLikeGuidesDrawnOverIt)
+{
+    struct Case
+    {
+        const char* name;
+        int theme, width;
+    };
+    const Case cases[] = { { "balanced", UiTheme::Balanced, 180 }, { "dark", UiTheme::Dark, 300 }, { "light", UiTheme::Light, 241 } };
+
+    for (const auto& c : cases)
+    {
+        applyThemePalette (c.theme);
+        panel.applyThemeColours();
+        panel.setSize (c.width, 524);
+        Noise left (7), right (8);
+        feed ([&] (long long) { return std::pair { 0.4f * left.next(), 0.4f * right.next() }; }, 8);
+
+        panel.setGuideCaching (false);
+        const auto drawn = snapshot();
+        panel.setGuideCaching (true);
+        const auto blended = snapshot();
+
+        // The kept pixels were made by the same strokes on a transparent layer: blending them
+        // rounds the anti-aliased edges once more, by a level or two.
+        EXPECT_LE (viewtest::largestChannelDifference (drawn, blended), 2) << c.name;
+
+        // The guides are there: the axes and the circle mark more than 2 x 2 rows of the square.
+        const auto area = panel.getGoniometerArea();
+        const auto& picture = panel.getGoniometerPicture();
+        int marked = 0;
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+                marked += blended.getPixelAt (area.getX() + x, area.getY() + y) != picture.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_GT (marked, 4 * area.getWidth())
+            << c.name;
+    }
+
+    applyThemePalette (UiTheme::Balanced);
+}
+
 TEST_F (StereoPanel, RepaintsTheSectionsThatMoveAndNothingOnceSilenceHasSettled)
 {
     auto& recorder = viewtest::RepaintRecorder::installOn (panel);
