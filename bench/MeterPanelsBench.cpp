@@ -1,6 +1,10 @@
 // One timer tick of each side panel (drain, analysis or polling, paint into an image) at the
 // side column's default size, 180 x 484, with the software renderer.
 // Goal: median at most 0.5 ms each.
+// The "...InWindow" cases tick the panel as the window bench shows it (300 wide beside the
+// spectrum at 1100 x 600) and paint as the Linux window does: only the areas the panel asked
+// to repaint, each cleared first, into an ARGB image.
+#include "RepaintedAreas.h"
 #include "engine/OvelinAudioProcessor.h"
 #include "ui/views/LufsMeterPanel.h"
 #include "ui/views/StereoMeteringPanel.h"
@@ -27,17 +31,25 @@ void fillBlock (juce::AudioBuffer<float>& block, long long& position)
     }
 }
 
+struct PanelSize
+{
+    int width = panelWidth, height = panelHeight;
+    bool asWindow = false; // ARGB target, only the requested areas, cleared first
+};
+
 template <typename Panel>
-void runTicks (benchmark::State& state, Panel& panel)
+void runTicks (benchmark::State& state, Panel& panel, PanelSize size = {})
 {
     panel.stopTimer(); // the benchmark runs the ticks
     panel.setVisible (true);
-    panel.setSize (panelWidth, panelHeight);
+    panel.setSize (size.width, size.height);
     panel.setSampleRate (rate);
 
     juce::AudioBuffer<float> block (2, samplesPerTick);
-    // RGB, as the window image of the opaque editor that the panels paint into on Linux.
-    juce::Image image (juce::Image::RGB, panelWidth, panelHeight, true, juce::SoftwareImageType());
+    // RGB, as a component snapshot of the opaque panel; the Linux window's image is ARGB.
+    juce::Image image (size.asWindow ? juce::Image::ARGB : juce::Image::RGB, size.width, size.height, true,
+                       juce::SoftwareImageType());
+    RepaintedAreas* repainted = size.asWindow ? &RepaintedAreas::installOn (panel) : nullptr;
     long long position = 0;
 
     auto tick = [&]
@@ -45,8 +57,16 @@ void runTicks (benchmark::State& state, Panel& panel)
         fillBlock (block, position);
         panel.pushBuffer (block);
         panel.timerCallback();
-        juce::Graphics g (image);
-        panel.paintEntireComponent (g, true);
+
+        if (repainted != nullptr)
+        {
+            repainted->paintInto (image, true);
+        }
+        else
+        {
+            juce::Graphics g (image);
+            panel.paintEntireComponent (g, true);
+        }
     };
 
     for (int warm = 0; warm < 40; ++warm) // history full, glyph caches warm
@@ -61,6 +81,13 @@ void StereoMeteringPanelTick (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI gui;
     StereoMeteringPanel panel;
     runTicks (state, panel);
+}
+
+void StereoMeteringPanelTickInWindow (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    StereoMeteringPanel panel;
+    runTicks (state, panel, { 300, 524, true });
 }
 
 void LufsMeterPanelTick (benchmark::State& state)
@@ -88,4 +115,5 @@ void LufsMeterPanelTick (benchmark::State& state)
 } // namespace
 
 BENCHMARK (StereoMeteringPanelTick)->Unit (benchmark::kMillisecond);
+BENCHMARK (StereoMeteringPanelTickInWindow)->Unit (benchmark::kMillisecond);
 BENCHMARK (LufsMeterPanelTick)->Unit (benchmark::kMillisecond);

@@ -16,11 +16,16 @@ public:
         return *areas;
     }
 
-    /** Paints what was asked for since the last call into the image (nothing when nothing was). */
-    void paintInto (juce::Image& image)
+    /** Paints what was asked for since the last call into the image (nothing when nothing was);
+        clearFirst clears those areas first, as the Linux window does with its ARGB image. */
+    void paintInto (juce::Image& image, bool clearFirst = false)
     {
         if (! requested.isEmpty())
         {
+            if (clearFirst)
+                for (const auto& area : requested)
+                    image.clear (area);
+
             juce::Graphics g (image);
             g.reduceClipRegion (requested);
             component.paintEntireComponent (g, true);

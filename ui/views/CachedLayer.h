@@ -17,9 +17,12 @@ class CachedLayer
 {
 public:
     /** Draws the layer over (0, 0, width, height) of g; first redraws it with drawLayer when
-        the size, the scale of g or the key changed. */
+        the size, the scale of g or the key changed. A non-empty hole (component coordinates,
+        used only where g does not scale) is left out: the owner covers it with opaque pixels
+        of its own, so copying the layer there would be wasted. */
     template <typename DrawLayer>
-    void paint (juce::Graphics& g, int width, int height, const Key& key, DrawLayer&& drawLayer)
+    void paint (juce::Graphics& g, int width, int height, const Key& key, DrawLayer&& drawLayer,
+                juce::Rectangle<int> hole = {})
     {
         if (width < 1 || height < 1)
             return;
@@ -41,7 +44,26 @@ public:
             layerKey = key;
         }
 
-        g.drawImage (image, 0, 0, width, height, 0, 0, image.getWidth(), image.getHeight());
+        hole = hole.getIntersection ({ width, height });
+        if (hole.isEmpty() || layerScale != 1.0f)
+        {
+            g.drawImage (image, 0, 0, width, height, 0, 0, image.getWidth(), image.getHeight());
+            return;
+        }
+
+        // The bands above and below the hole and the strips beside it, each copied on its own:
+        // cutting the hole out of the clip instead would make every copy clip against it.
+        const juce::Rectangle<int> parts[] = {
+            { 0, 0, width, hole.getY() },
+            { 0, hole.getBottom(), width, height - hole.getBottom() },
+            { 0, hole.getY(), hole.getX(), hole.getHeight() },
+            { hole.getRight(), hole.getY(), width - hole.getRight(), hole.getHeight() },
+        };
+
+        for (const auto& part : parts)
+            if (! part.isEmpty() && g.clipRegionIntersects (part))
+                g.drawImage (image, part.getX(), part.getY(), part.getWidth(), part.getHeight(),
+                             part.getX(), part.getY(), part.getWidth(), part.getHeight());
     }
 
     /** Drops the layer; the next paint draws it again. */

@@ -3,6 +3,7 @@
 #include "engine/SinkRegistry.h"
 #include "ui/look/HintManager.h"
 #include "ui/spectrum/AudioVisualizerBase.h"
+#include "ui/spectrum/SparseOverlay.h"
 #include "ui/views/CachedLayer.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -63,6 +64,12 @@ public:
         directly on each paint; the picture is the same (the tests compare the two). */
     void setLayerCaching (bool on);
 
+    /** On (the default): where the picture is copied pixel for pixel (100 %), the guides (axes
+        and circle) are blended into a copy of it from their kept pixels, and one copy paints the
+        square. Off: the guides are drawn over the picture on each paint. The pictures agree
+        within a few levels (the tests compare the two). */
+    void setGuideCaching (bool on);
+
     /** The hint service for the hover hint; null (the default) shows none. */
     void setHintManager (HintManager* manager);
 
@@ -86,6 +93,8 @@ public:
     juce::Rectangle<int> getCorrelationSection() const noexcept { return correlationSection; }
     juce::Rectangle<int> getOctaveSection() const noexcept { return octaveSection; }
     juce::Rectangle<int> getGoniometerArea() const noexcept { return goniometerArea; }
+    /** The goniometer's fading picture (opaque RGB) at the target's pixel scale. */
+    const juce::Image& getGoniometerPicture() const noexcept { return goniometerImage; }
 
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
@@ -117,7 +126,12 @@ private:
 
     // Rendering (StereoMeteringPanelRendering.cpp)
     void drawStaticLayer (juce::Graphics& g) const;
+    /** True when this paint copies the goniometer picture pixel for pixel over the whole
+        square, so nothing drawn under it there can show. */
+    bool pictureCoversSquare (const juce::Graphics& g) const;
     void drawGoniometer (juce::Graphics& g);
+    /** The picture with the guides blended in from their kept pixels, for a paint at 100 %. */
+    const juce::Image& pictureWithGuides();
     void drawCorrelation (juce::Graphics& g) const;
     void drawOctaveBars (juce::Graphics& g) const;
 
@@ -145,6 +159,7 @@ private:
     double windowEnergy = 0.0;
     juce::Image goniometerImage;              // opaque RGB
     std::vector<juce::uint8> pictureBefore;   // the picture's bytes before a tick's plot
+    std::vector<juce::uint8> fadeAdd;         // the fade's added amount for each byte of a picture row
     juce::Rectangle<int> goniometerArea;
     juce::uint32 imageBackground = 0;
     float imageScale = 0.0f;
@@ -156,6 +171,11 @@ private:
     HintManager::Handle hoverHint;
 
     bool layerCaching = true;
+    bool guideCaching = true;
+    SparseOverlay guides;                     // the guides' visible pixels over a square of guidesSize
+    int guidesSize = 0;
+    juce::uint32 guidesColour = 0;
+    juce::Image shownPicture;                 // the picture with the guides (opaque RGB)
     using LayerKey = std::array<juce::uint32, 3>; // the theme colours the layer uses
     CachedLayer<LayerKey> staticLayer;
 

@@ -4,6 +4,7 @@
 
 #include "ui/look/ThemeColours.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -134,12 +135,47 @@ bool StereoMeteringPanel::plotGoniometer()
             faded[b][(size_t) c] = result[b];
     }
 
-    for (int y = 0; y < hi; ++y)
+    // JUCE's blend is "the source's premultiplied channel plus the old channel times
+    // (256 - alpha) / 256", which a loop over whole rows of bytes does many pixels at a time.
+    // The tables are the reference: where that arithmetic does not give them (another JUCE
+    // blend), the tables do the fade.
+    constexpr int keep = 256 - fadeAlpha;
+    bool arithmetic = pixels.pixelStride == (int) faded.size();
+    for (size_t b = 0; b < faded.size() && arithmetic; ++b)
+        for (int c = 0; c < 256 && arithmetic; ++c)
+            arithmetic = faded[b][(size_t) c] == std::min (255, faded[b][0] + ((c * keep) >> 8));
+
+    if (arithmetic)
     {
-        auto* line = pixels.getLinePointer (y);
-        for (int x = 0; x < wi; ++x, line += pixels.pixelStride)
-            for (size_t b = 0; b < faded.size(); ++b)
-                line[b] = faded[b][line[b]];
+        const auto rowBytes = (size_t) (wi * pixels.pixelStride);
+        bool addCurrent = fadeAdd.size() == rowBytes;
+        for (size_t b = 0; b < faded.size() && addCurrent; ++b)
+            addCurrent = fadeAdd[b] == faded[b][0];
+
+        if (! addCurrent)
+        {
+            fadeAdd.resize (rowBytes);
+            for (size_t i = 0; i < rowBytes; ++i)
+                fadeAdd[i] = faded[i % 3][0];
+        }
+
+        const auto* add = fadeAdd.data();
+        for (int y = 0; y < hi; ++y)
+        {
+            auto* line = pixels.getLinePointer (y);
+            for (size_t i = 0; i < rowBytes; ++i)
+                line[i] = (juce::uint8) std::min (255, add[i] + ((line[i] * keep) >> 8));
+        }
+    }
+    else
+    {
+        for (int y = 0; y < hi; ++y)
+        {
+            auto* line = pixels.getLinePointer (y);
+            for (int x = 0; x < wi; ++x, line += pixels.pixelStride)
+                for (size_t b = 0; b < faded.size(); ++b)
+                    line[b] = faded[b][line[b]];
+        }
     }
 
     const auto dot = juce::Colour (ThemeColours::primaryTrace).getPixelARGB();

@@ -5,6 +5,7 @@
 #include "ui/look/ThemeColours.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -33,7 +34,26 @@ void drawSeparator (juce::Graphics& g, int y, int width)
     g.setColour (theme (ThemeColours::border));
     g.fillRect (0, y, width, 1);
 }
+
+/** The axes and the circle over the square. */
+void drawGuides (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    const int d = area.getWidth();
+    const int cx = area.getX() + d / 2;
+    const int cy = area.getY() + d / 2;
+    const float diameter = guideCircle * (float) d;
+    g.setColour (theme (ThemeColours::surface).withAlpha (guideAlpha));
+    g.drawLine ((float) cx, (float) area.getY(), (float) cx, (float) area.getBottom(), guideThickness);
+    g.drawLine ((float) area.getX(), (float) cy, (float) area.getRight(), (float) cy, guideThickness);
+    g.drawEllipse ((float) cx - diameter / 2.0f, (float) cy - diameter / 2.0f, diameter, diameter, guideThickness);
+}
 } // namespace
+
+void StereoMeteringPanel::setGuideCaching (bool on)
+{
+    guideCaching = on;
+    repaint();
+}
 
 void StereoMeteringPanel::setLayerCaching (bool on)
 {
@@ -49,8 +69,12 @@ void StereoMeteringPanel::render (juce::Graphics& g)
 
     if (layerCaching)
     {
+        // Where the opaque picture is copied pixel for pixel over the square, the layer under
+        // it would be overwritten at once: leave the square out (in the window the square is
+        // most of what a tick repaints, and every pixel copied there costs a blend).
         const LayerKey key { ThemeColours::background, ThemeColours::mutedText, ThemeColours::border };
-        staticLayer.paint (g, getWidth(), getHeight(), key, [this] (juce::Graphics& layer) { drawStaticLayer (layer); });
+        staticLayer.paint (g, getWidth(), getHeight(), key, [this] (juce::Graphics& layer) { drawStaticLayer (layer); },
+                           pictureCoversSquare (g) ? goniometerArea : juce::Rectangle<int>());
     }
     else
     {
@@ -66,6 +90,47 @@ void StereoMeteringPanel::render (juce::Graphics& g)
         drawCorrelation (g);
     if (g.clipRegionIntersects (octaveSection))
         drawOctaveBars (g);
+}
+
+bool StereoMeteringPanel::pictureCoversSquare (const juce::Graphics& g) const
+{
+    // An image drawn at its own size through a transform without scaling is copied untouched
+    // (the panel sits on whole pixels), so it replaces every pixel of the square.
+    auto& context = g.getInternalContext();
+    return goniometerImage.isValid() && context.getPhysicalPixelScaleFactor() == 1.0f
+        && goniometerImage.getWidth() == goniometerArea.getWidth() && goniometerImage.getHeight() == goniometerArea.getHeight()
+        && g.clipRegionIntersects (goniometerArea.expanded (letterBox));
+}
+
+const juce::Image& StereoMeteringPanel::pictureWithGuides()
+{
+    const int d = goniometerArea.getWidth();
+
+    if (guides.isEmpty() || guidesSize != d || guidesColour != ThemeColours::surface)
+    {
+        juce::Image layer (juce::Image::ARGB, d, d, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (layer);
+            drawGuides (g, { 0, 0, d, d });
+        }
+        guides.capture (layer);
+        guidesSize = d;
+        guidesColour = ThemeColours::surface;
+    }
+
+    if (! shownPicture.isValid() || shownPicture.getBounds() != goniometerImage.getBounds())
+        shownPicture = juce::Image (juce::Image::RGB, goniometerImage.getWidth(), goniometerImage.getHeight(), false,
+                                    juce::SoftwareImageType());
+
+    {
+        const juce::Image::BitmapData from (goniometerImage, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to (shownPicture, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < from.height; ++y)
+            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (from.width * from.pixelStride));
+    }
+
+    guides.blendOnto (shownPicture);
+    return shownPicture;
 }
 
 StereoMeteringPanel::CorrelationLayout StereoMeteringPanel::correlationLayout() const noexcept
@@ -134,15 +199,19 @@ void StereoMeteringPanel::drawGoniometer (juce::Graphics& g)
     // The square is the panel's background (already painted) with the opaque picture over it.
     const auto area = goniometerArea;
     const int d = area.getWidth();
-    drawImageScaled (g, goniometerImage, area.getX(), area.getY(), d, d);
-
-    const int cx = area.getX() + d / 2;
     const int cy = area.getY() + d / 2;
-    const float diameter = guideCircle * (float) d;
-    g.setColour (theme (ThemeColours::surface).withAlpha (guideAlpha));
-    g.drawLine ((float) cx, (float) area.getY(), (float) cx, (float) area.getBottom(), guideThickness);
-    g.drawLine ((float) area.getX(), (float) cy, (float) area.getRight(), (float) cy, guideThickness);
-    g.drawEllipse ((float) cx - diameter / 2.0f, (float) cy - diameter / 2.0f, diameter, diameter, guideThickness);
+
+    // Stroking the circle and the axes builds edge tables on every paint; their few visible
+    // pixels, kept once, are blended into a copy of the picture for far less.
+    if (guideCaching && pictureCoversSquare (g))
+    {
+        drawImageScaled (g, pictureWithGuides(), area.getX(), area.getY(), d, d);
+    }
+    else
+    {
+        drawImageScaled (g, goniometerImage, area.getX(), area.getY(), d, d);
+        drawGuides (g, area);
+    }
 
     g.setColour (theme (ThemeColours::mutedText));
     g.drawText ("M", area.getX(), area.getY() - 6, d, letterBox, juce::Justification::centred, true);

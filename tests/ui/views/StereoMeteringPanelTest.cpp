@@ -359,6 +359,119 @@ TEST_F (StereoPanel, CachedLayerDrawsTheSamePictureAsDrawingEverything)
     }
 }
 
+TEST_F (StereoPanel, ATickFadesThePictureAsJucesBlendOfTheBackgroundDoes)
+{
+    // Once the newest 1024 samples are silent, a tick fades every pixel by the background at
+    // alpha 38 and lands the dots on the centre: outside the centre's 3 x 3 splat the picture
+    // must equal JUCE's own fill of that colour over the previous one.
+    for (const int theme : { UiTheme::Balanced, UiTheme::Dark, UiTheme::Light })
+    {
+        applyThemePalette (theme);
+        panel.applyThemeColours();
+        Noise left (3), right (4);
+        feed ([&] (long long) { return std::pair { 0.6f * left.next(), 0.6f * right.next() }; }, 6);
+        feed ([] (long long) { return std::pair { 0.0f, 0.0f }; }, 2);
+
+        const auto before = panel.getGoniometerPicture().createCopy();
+        feed ([] (long long) { return std::pair { 0.0f, 0.0f }; }, 1);
+        const auto& after = panel.getGoniometerPicture();
+
+        auto expected = before.createCopy();
+        {
+            juce::Graphics g (expected);
+            g.fillAll (background().withAlpha ((juce::uint8) 38));
+        }
+
+        const int cx = before.getWidth() / 2, cy = before.getHeight() / 2;
+        int litPixels = 0, wrongPixels = 0;
+        for (int y = 0; y < before.getHeight(); ++y)
+        {
+            for (int x = 0; x < before.getWidth(); ++x)
+            {
+                if (std::abs (x - cx) <= 1 && std::abs (y - cy) <= 1)
+                    continue;
+                litPixels += before.getPixelAt (x, y) != background() ? 1 : 0;
+                wrongPixels += after.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+            }
+        }
+
+        EXPECT_GT (litPixels, 1000) << theme; // the noise left a picture to fade
+        EXPECT_EQ (wrongPixels, 0) << theme;
+    }
+
+    applyThemePalette (UiTheme::Balanced);
+}
+
+TEST_F (StereoPanel, PaintingOnlyTheRepaintedAreasKeepsThePictureWhole)
+{
+    // As the window paints: after each tick only the areas asked for, onto the picture of the
+    // ticks before. The layer is left out under the square where the picture covers it; that
+    // must show nowhere, also at the panel's width beside the spectrum in the window.
+    for (const int width : { 180, 300 })
+    {
+        panel.setSize (width, 524);
+        auto& recorder = viewtest::RepaintRecorder::installOn (panel);
+        auto picture = snapshot();
+        Noise left (5), right (6);
+
+        for (int tick = 0; tick < 12; ++tick)
+        {
+            recorder.areas.clear();
+            feed ([&] (long long n) { return std::pair { 0.5f * left.next(), tick < 8 ? 0.5f * sine (200.0, n) : 0.0f }; }, 1);
+
+            juce::RectangleList<int> areas;
+            for (const auto& a : recorder.areas)
+                areas.add (a);
+            juce::Graphics g (picture);
+            g.reduceClipRegion (areas);
+            panel.paintEntireComponent (g, true);
+        }
+
+        EXPECT_EQ (viewtest::largestChannelDifference (picture, snapshot()), 0) << width;
+        panel.setCachedComponentImage (nullptr);
+    }
+}
+
+TEST_F (StereoPanel, GuidesBlendedIntoThePictureLookLikeGuidesDrawnOverIt)
+{
+    struct Case
+    {
+        const char* name;
+        int theme, width;
+    };
+    const Case cases[] = { { "balanced", UiTheme::Balanced, 180 }, { "dark", UiTheme::Dark, 300 }, { "light", UiTheme::Light, 241 } };
+
+    for (const auto& c : cases)
+    {
+        applyThemePalette (c.theme);
+        panel.applyThemeColours();
+        panel.setSize (c.width, 524);
+        Noise left (7), right (8);
+        feed ([&] (long long) { return std::pair { 0.4f * left.next(), 0.4f * right.next() }; }, 8);
+
+        panel.setGuideCaching (false);
+        const auto drawn = snapshot();
+        panel.setGuideCaching (true);
+        const auto blended = snapshot();
+
+        // The kept pixels were made by the same strokes on a transparent layer: blending them
+        // rounds the anti-aliased edges once more, by a level or two.
+        EXPECT_LE (viewtest::largestChannelDifference (drawn, blended), 2) << c.name;
+
+        // The guides are there: the axes and the circle mark more than 2 x 2 rows of the square.
+        const auto area = panel.getGoniometerArea();
+        const auto& picture = panel.getGoniometerPicture();
+        int marked = 0;
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+                marked += blended.getPixelAt (area.getX() + x, area.getY() + y) != picture.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_GT (marked, 4 * area.getWidth())
+            << c.name;
+    }
+
+    applyThemePalette (UiTheme::Balanced);
+}
+
 TEST_F (StereoPanel, RepaintsTheSectionsThatMoveAndNothingOnceSilenceHasSettled)
 {
     auto& recorder = viewtest::RepaintRecorder::installOn (panel);
