@@ -10,9 +10,10 @@ constexpr int indentStep = 2;
 bool isWrittenAsIs (juce::juce_wchar c) noexcept
 {
     // The characters JUCE writes unescaped; everything else becomes an entity or a
-    // character reference (all non-ASCII text too, so the file is plain ASCII).
+    // character reference (all non-ASCII text too, so the file is plain ASCII). The range
+    // check comes first: strchr sees only the low byte, and U+0124 would pass as '$'.
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-        || (c != 0 && std::strchr (" .,;:-()_+=?!$#@[]/|*%~{}'\\", (int) c) != nullptr);
+        || (c > 0 && c < 128 && std::strchr (" .,;:-()_+=?!$#@[]/|*%~{}'\\", (int) c) != nullptr);
 }
 
 void writeEscaped (juce::MemoryOutputStream& out, const juce::String& text, bool inAttribute)

@@ -41,7 +41,12 @@ for corpus in tests/fuzz/corpus/*/; do
         -rss_limit_mb=4096 -max_len=65536 -artifact_prefix="$work/$name-" -print_final_stats=1 \
         "$work/$name" "$corpus" > "$work/$name.log" 2>&1; then
         cat "$work/$name.log"
-        echo "fuzz: $name FAILED (the input that failed is printed above)"
+        # The input that failed, so that it can be turned back into a file and replayed
+        # (`base64 -d > input; build-sanitize/tests/fuzz/ovelin_fuzz_<name> input`).
+        for input in "$work/$name-"*; do
+            [ -f "$input" ] && echo "fuzz: failing input $(basename "$input"), base64:" && base64 -w 0 "$input" && echo
+        done
+        echo "fuzz: $name FAILED"
         exit 1
     fi
     tail -n 12 "$work/$name.log"

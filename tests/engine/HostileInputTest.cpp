@@ -219,7 +219,9 @@ TEST (HostileInput, JucesChildElementValuesThatCrashedItsWriterAreReadAndKept)
 
 TEST (HostileInput, SettingsValuesOfEveryKindRoundTripThroughOurWriterAndJucesReader)
 {
-    const juce::String awkward = juce::String::fromUTF8 ("tab\there \"quoted\" <tag> & 'apos' caf\xc3\xa9 \xf0\x9f\x8e\xb5\r\nnext\x01");
+    // U+0124, U+012E and U+0120: their low bytes are '$', '.' and ' ', which are written as is.
+    const juce::String awkward = juce::String::fromUTF8 ("tab\there \"quoted\" <tag> & 'apos' caf\xc3\xa9 \xf0\x9f\x8e\xb5\r\nnext\x01"
+                                                         " \xc4\xa4\xc4\xae\xc4\xa0");
     ASSERT_TRUE (saveSettingText ("awkward", awkward));
     EXPECT_EQ (loadSettingText ("awkward"), awkward);
 
