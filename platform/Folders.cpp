@@ -1,5 +1,7 @@
 #include "platform/Folders.h"
 
+#include "engine/Utf8Text.h"
+
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -15,12 +17,30 @@ juce::File existingFolderOr (const juce::File& candidate, const juce::File& fall
 {
     return candidate.isDirectory() ? candidate : fallback;
 }
+
+/** An absolute folder named by an environment variable; nothing when it is unset, relative
+    (the XDG base-directory rule ignores such values) or not valid UTF-8. */
+std::optional<juce::File> absoluteFolderFromEnvironment (const char* name)
+{
+    if (const auto value = environmentText (name); value.has_value() && juce::File::isAbsolutePath (*value))
+        return juce::File (*value);
+
+    return std::nullopt;
+}
 } // namespace
+
+std::optional<juce::String> environmentText (const char* name)
+{
+    if (const char* value = std::getenv (name))
+        return Utf8Text::toString (value);
+
+    return std::nullopt;
+}
 
 juce::File getHomeFolder()
 {
-    if (const char* home = std::getenv ("HOME"); home != nullptr && juce::File::isAbsolutePath (home))
-        return juce::File (juce::CharPointer_UTF8 (home));
+    if (const auto home = absoluteFolderFromEnvironment ("HOME"))
+        return *home;
 
     if (const auto* entry = getpwuid (getuid()); entry != nullptr && entry->pw_dir != nullptr)
         return juce::File (juce::CharPointer_UTF8 (entry->pw_dir));
@@ -30,11 +50,23 @@ juce::File getHomeFolder()
 
 juce::File getUserConfigFolder()
 {
-    // The XDG base-directory rule: a relative XDG_CONFIG_HOME is invalid and ignored.
-    if (const char* xdg = std::getenv ("XDG_CONFIG_HOME"); xdg != nullptr && juce::File::isAbsolutePath (xdg))
-        return juce::File (juce::CharPointer_UTF8 (xdg));
+    if (const auto xdg = absoluteFolderFromEnvironment ("XDG_CONFIG_HOME"))
+        return *xdg;
 
     return getHomeFolder().getChildFile (".config");
+}
+
+juce::File getUserCacheFolder()
+{
+    if (const auto xdg = absoluteFolderFromEnvironment ("XDG_CACHE_HOME"))
+        return *xdg;
+
+    return getHomeFolder().getChildFile (".cache");
+}
+
+juce::File getOvelinCacheFolder()
+{
+    return getUserCacheFolder().getChildFile (makerFolderName).getChildFile (productFolderName);
 }
 
 juce::File getOvelinConfigFolder()

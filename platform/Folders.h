@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 /** Where Ovelin keeps and looks for its files on this platform.
 
     Every function may be called from any thread; none creates a folder (callers
@@ -10,11 +12,22 @@
     folder of the home directory. */
 namespace Folders
 {
+/** The value of an environment variable as text; nothing when it is unset or its bytes are
+    not valid UTF-8 (such a value counts as unset). */
+std::optional<juce::String> environmentText (const char* name);
+
 /** The user's home folder ($HOME, else the password database's entry). */
 juce::File getHomeFolder();
 
 /** The per-user configuration root: $XDG_CONFIG_HOME or ~/.config. */
 juce::File getUserConfigFolder();
+
+/** The per-user cache root: $XDG_CACHE_HOME or ~/.cache. */
+juce::File getUserCacheFolder();
+
+/** Ovelin's own cache folder (files that can be rebuilt, such as FFT plans):
+    <cache root>/Kestrune/Ovelin. */
+juce::File getOvelinCacheFolder();
 
 /** Ovelin's own configuration folder: <config root>/Kestrune/Ovelin. */
 juce::File getOvelinConfigFolder();

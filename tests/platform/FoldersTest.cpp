@@ -138,3 +138,22 @@ TEST (Folders, SnapshotsGoToThePicturesFolderTheUserDirsFileNames)
         f.deleteRecursively();
 }
 } // namespace
+
+namespace
+{
+TEST (Folders, CacheLivesInXdgCacheHomeOrTheHiddenCacheFolderOfHome)
+{
+    {
+        ScopedEnvironment xdg ("XDG_CACHE_HOME", nullptr);
+        EXPECT_EQ (Folders::getOvelinCacheFolder(), home().getChildFile (".cache/Kestrune/Ovelin"));
+    }
+    {
+        ScopedEnvironment xdg ("XDG_CACHE_HOME", (ovelin::test::tempHome() + "/cache").c_str());
+        EXPECT_EQ (Folders::getOvelinCacheFolder(), home().getChildFile ("cache/Kestrune/Ovelin"));
+    }
+    {
+        ScopedEnvironment xdg ("XDG_CACHE_HOME", "/tmp/Voil\xe0");
+        EXPECT_EQ (Folders::getOvelinCacheFolder(), home().getChildFile (".cache/Kestrune/Ovelin"));
+    }
+}
+} // namespace
