@@ -186,10 +186,11 @@ TEST_F (PanelTest, ResetKeepsThePanelOpenAndWritesTheSpectrumBlockAndTheTheme)
     EXPECT_EQ (storedDouble (SettingsKeys::lufsTarget), -23.0);
     EXPECT_EQ (storedInt (SettingsKeys::keyRemapKey (0)), '1');
 
-    // Cancel afterwards puts back what was captured at opening; what Reset wrote stays written.
+    // Cancel afterwards takes the Reset back: the window and the file as they were at opening.
     click (panel->cancelButton);
     EXPECT_EQ (ThemeColours::theme, UiTheme::Light);
-    EXPECT_EQ (storedInt (SettingsKeys::uiTheme), UiTheme::Balanced);
+    EXPECT_EQ (storedInt (SettingsKeys::uiTheme), std::nullopt);
+    EXPECT_EQ (storedInt (SettingsKeys::keyRemapKey (0)), std::nullopt);
     EXPECT_EQ (closes, 1);
 }
 
