@@ -104,16 +104,17 @@ void PreferencePanel::cancel()
 {
     keysTab.cancelCapture();
 
+    // The file first: a revert that makes the editor read the settings (a theme change reloads
+    // the trace colours) must find what was stored at opening, not what Reset wrote.
+    if (resetSinceOpening)
+        storedSettings.putBack();
+
     for (auto* tab : tabs)
         tab->revert();
 
     if (resetSinceOpening)
-    {
         for (auto* tab : tabs)
             tab->revertReset();
-
-        storedSettings.putBack();
-    }
 
     if (onClose)
         onClose();
