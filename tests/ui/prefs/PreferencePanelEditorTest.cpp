@@ -171,14 +171,20 @@ TEST_F (PanelInEditor, CancelLeavesTheFileAsOpenedExceptTheShortcutsKeyAndSaveSt
             if (action.key != 0)
                 excepted[action.storedKey] = storedText (action.storedKey);
 
-            auto& panel = openPanel();
-            panel.showTab (edit.tab);
-            edit.change (*this, panel);
-            if (action.key != 0)
-                ASSERT_TRUE (press (action.key));
-            else
-                click (panel.resetButton);
-            closePanel (&PreferencePanel::cancelButton);
+            // Open, change the tab's value, press the shortcut or Reset, close.
+            const auto editAndClose = [&] (PillButton PreferencePanel::*closeButton)
+            {
+                auto& panel = openPanel();
+                panel.showTab (edit.tab);
+                edit.change (*this, panel);
+                if (action.key != 0)
+                    EXPECT_TRUE (press (action.key));
+                else
+                    click (panel.resetButton);
+                closePanel (closeButton);
+            };
+
+            editAndClose (&PreferencePanel::cancelButton);
 
             if (action.key != 0)
                 EXPECT_NE (storedText (action.storedKey), excepted[action.storedKey]) << "the shortcut stores its value";
@@ -195,15 +201,7 @@ TEST_F (PanelInEditor, CancelLeavesTheFileAsOpenedExceptTheShortcutsKeyAndSaveSt
             }
             EXPECT_TRUE (settingsBytes() == before) << "the file differs in more than the expected keys";
 
-            // Save.
-            auto& again = openPanel();
-            again.showTab (edit.tab);
-            edit.change (*this, again);
-            if (action.key != 0)
-                ASSERT_TRUE (press (action.key));
-            else
-                click (again.resetButton);
-            closePanel (&PreferencePanel::saveButton);
+            editAndClose (&PreferencePanel::saveButton);
 
             edit.checkSaved (action.key == 0);
             if (action.key != 0)
