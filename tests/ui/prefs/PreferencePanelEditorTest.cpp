@@ -109,9 +109,13 @@ TEST_F (PanelInEditor, CancelLeavesTheFileAsOpenedExceptTheShortcutsKeyAndSaveSt
           [&] (bool reset)
           {
               if (reset)
+              {
                   EXPECT_FALSE (storedText (themedMid).has_value()) << "the theme's own colour is not stored";
+              }
               else
+              {
                   EXPECT_EQ (storedText (themedMid), juce::String ((int) orange));
+              }
           } },
         { 2, [] (auto&, PreferencePanel& p) { p.refLinesTab.rows[0].slopeSlider.setValue (5.0, juce::sendNotificationSync); }, {},
           [] (bool reset) { EXPECT_EQ (storedDouble (refLineKey (0, "Slope")), reset ? 0.0 : 5.0); } },
@@ -187,9 +191,13 @@ TEST_F (PanelInEditor, CancelLeavesTheFileAsOpenedExceptTheShortcutsKeyAndSaveSt
             editAndClose (&PreferencePanel::cancelButton);
 
             if (action.key != 0)
+            {
                 EXPECT_NE (storedText (action.storedKey), excepted[action.storedKey]) << "the shortcut stores its value";
+            }
             else
+            {
                 EXPECT_EQ (window(), windowBefore) << "Cancel takes the Reset back in the window too";
+            }
 
             // Putting the excepted keys' texts back must give the very bytes of before.
             for (const auto& [key, text] : excepted)
@@ -205,7 +213,9 @@ TEST_F (PanelInEditor, CancelLeavesTheFileAsOpenedExceptTheShortcutsKeyAndSaveSt
 
             edit.checkSaved (action.key == 0);
             if (action.key != 0)
+            {
                 EXPECT_EQ (storedDouble (action.storedKey), action.live (view));
+            }
         }
     }
 }
