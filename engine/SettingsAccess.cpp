@@ -1,8 +1,10 @@
 #include "engine/SettingsAccess.h"
 
+#include "engine/NumberText.h"
 #include "platform/Folders.h"
 
 #include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -40,18 +42,15 @@ std::recursive_mutex& settingsLock()
     return lock;
 }
 
-std::optional<juce::String> lookUp (SettingsFile* file, juce::StringRef key)
+std::optional<juce::String> lookUp (const SettingsFile* file, juce::StringRef key)
 {
     if (file == nullptr)
         return std::nullopt;
 
-    const auto& pairs = file->getAllProperties();
-    const auto index = pairs.getAllKeys().indexOf (key, false);
+    if (const auto* value = file->find (key))
+        return *value;
 
-    if (index < 0)
-        return std::nullopt;
-
-    return pairs.getAllValues()[index];
+    return std::nullopt;
 }
 
 template <typename Number>
@@ -134,6 +133,17 @@ std::optional<double> SettingsAccess::findDouble (juce::StringRef key) const
     return number;
 }
 
+std::optional<float> SettingsAccess::findFloat (juce::StringRef key) const
+{
+    const auto number = findDouble (key);
+
+    // Beyond the largest float the value would become an infinity.
+    if (! number.has_value() || std::abs (*number) > (double) FLT_MAX)
+        return std::nullopt;
+
+    return (float) *number;
+}
+
 std::optional<juce::String> SettingsAccess::findText (juce::StringRef key) const
 {
     return lookUp (file.get(), key);
@@ -146,20 +156,18 @@ juce::String SettingsAccess::getText (juce::StringRef key, const juce::String& d
 
 void SettingsAccess::setBool (juce::StringRef key, bool value)
 {
-    if (file != nullptr)
-        file->setValue (key, value);
+    setText (key, value ? "1" : "0"); // JUCE's text for a boolean
 }
 
 void SettingsAccess::setInt (juce::StringRef key, int value)
 {
-    if (file != nullptr)
-        file->setValue (key, value);
+    setText (key, juce::String (value));
 }
 
 void SettingsAccess::setDouble (juce::StringRef key, double value)
 {
-    if (file != nullptr)
-        file->setValue (key, value);
+    // The shortest text that reads back as the very same double.
+    setText (key, NumberText::shortest (value));
 }
 
 void SettingsAccess::setText (juce::StringRef key, const juce::String& value)

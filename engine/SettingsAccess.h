@@ -49,15 +49,20 @@ public:
     std::optional<int> findInt (juce::StringRef key) const;
     /** A finite decimal number; NaN and infinities count as missing. */
     std::optional<double> findDouble (juce::StringRef key) const;
+    /** findDouble for values used as a float: a number beyond the float range counts as
+        missing too (it would become an infinity). */
+    std::optional<float> findFloat (juce::StringRef key) const;
     std::optional<juce::String> findText (juce::StringRef key) const;
 
     bool getBool (juce::StringRef key, bool defaultValue) const { return findBool (key).value_or (defaultValue); }
     int getInt (juce::StringRef key, int defaultValue) const { return findInt (key).value_or (defaultValue); }
     double getDouble (juce::StringRef key, double defaultValue) const { return findDouble (key).value_or (defaultValue); }
+    float getFloat (juce::StringRef key, float defaultValue) const { return findFloat (key).value_or (defaultValue); }
     juce::String getText (juce::StringRef key, const juce::String& defaultValue = {}) const;
 
     void setBool (juce::StringRef key, bool value);
     void setInt (juce::StringRef key, int value);
+    /** Written in the shortest form that reads back as the same double. */
     void setDouble (juce::StringRef key, double value);
     void setText (juce::StringRef key, const juce::String& value);
     void remove (juce::StringRef key);

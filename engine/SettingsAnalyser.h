@@ -62,7 +62,7 @@ void saveSpectrumSettings (const Display& display, const Colours& colours, const
                            const Lines& lines, int themeIndex);
 
 /** Applies the stored block through the view's setters, each value only when present and
-    usable, limited to its range; writes nothing. */
+    usable (a number beyond the float range is not), limited to its range; writes nothing. */
 template <typename Display, typename Colours, typename Fft, typename Lines>
 void loadSpectrumSettings (Display& display, Colours& colours, Fft& fft, Lines& lines, int themeIndex);
 
@@ -185,7 +185,7 @@ void loadSpectrumSettings (Display& display, Colours& colours, Fft& fft, Lines& 
 
     const auto limited = [&access] (const char* key, double low, double high, double fallback)
     {
-        return (float) juce::jlimit (low, high, access.getDouble (key, fallback));
+        return juce::jlimit ((float) low, (float) high, access.getFloat (key, (float) fallback));
     };
 
     if (access.contains (minDb))
@@ -204,10 +204,10 @@ void loadSpectrumSettings (Display& display, Colours& colours, Fft& fft, Lines& 
         fft.setFftOrder (juce::jlimit (L::minFftOrder, L::maxFftOrder, *v));
     if (const auto v = access.findInt (overlapFactor))
         fft.setOverlapFactor (juce::jlimit (L::minOverlap, L::maxOverlap, *v));
-    if (const auto v = access.findDouble (curveDecay))
-        fft.setCurveDecay ((float) juce::jlimit (0.0, L::maxCurveDecay, *v));
-    if (const auto v = access.findDouble (slopeDb))
-        fft.setSlopeDb ((float) juce::jlimit (-L::maxSlopeDb, L::maxSlopeDb, *v));
+    if (const auto v = access.findFloat (curveDecay))
+        fft.setCurveDecay (juce::jlimit (0.0f, (float) L::maxCurveDecay, *v));
+    if (const auto v = access.findFloat (slopeDb))
+        fft.setSlopeDb (juce::jlimit ((float) -L::maxSlopeDb, (float) L::maxSlopeDb, *v));
 
     if (const auto v = access.findInt (fillMode))
         display.setFillMode (juce::jlimit (0, L::solidFillMode, *v));
@@ -238,15 +238,15 @@ void loadSpectrumSettings (Display& display, Colours& colours, Fft& fft, Lines& 
 
     for (int i = 0; i < count; ++i)
     {
-        if (const auto slope = access.findDouble (refLineKey (i, "Slope")))
-            lines.setReferenceLineSlope (i, (float) juce::jlimit (-L::maxReferenceLineSlope, L::maxReferenceLineSlope, *slope));
+        if (const auto slope = access.findFloat (refLineKey (i, "Slope")))
+            lines.setReferenceLineSlope (i, juce::jlimit ((float) -L::maxReferenceLineSlope, (float) L::maxReferenceLineSlope, *slope));
         else if (! storedCount.has_value())
             lines.setReferenceLineSlope (i, L::presetLineSlopes[i]);
 
         if (const auto enabled = access.findBool (refLineKey (i, "Enabled")))
             lines.setReferenceLineEnabled (i, *enabled);
-        if (const auto anchor = access.findDouble (refLineKey (i, "AnchorDb")))
-            lines.setReferenceLineAnchorDb (i, (float) *anchor);
+        if (const auto anchor = access.findFloat (refLineKey (i, "AnchorDb")))
+            lines.setReferenceLineAnchorDb (i, *anchor);
         if (const auto argb = access.findInt (refLineKey (i, "Colour")))
             lines.setReferenceLineColour (i, juce::Colour ((juce::uint32) *argb));
         if (const auto label = access.findText (refLineKey (i, "Label")))

@@ -31,13 +31,14 @@ bool saveLufsRelative (bool relative) { return saveSettingBool (SettingsKeys::lu
 void loadLufsScale (float& min, float& max)
 {
     auto access = openSettings();
-    const auto storedMin = access.findDouble (SettingsKeys::lufsScaleMin);
-    const auto storedMax = access.findDouble (SettingsKeys::lufsScaleMax);
+    // Compared as the floats handed on: two values apart only beyond float precision are no pair.
+    const auto storedMin = access.findFloat (SettingsKeys::lufsScaleMin);
+    const auto storedMax = access.findFloat (SettingsKeys::lufsScaleMax);
 
     if (storedMin.has_value() && storedMax.has_value() && *storedMin < *storedMax)
     {
-        min = (float) *storedMin;
-        max = (float) *storedMax;
+        min = *storedMin;
+        max = *storedMax;
     }
 }
 
@@ -51,8 +52,8 @@ bool saveLufsScale (float min, float max)
 
 void loadLufsTarget (float& target)
 {
-    if (const auto stored = openSettings().findDouble (SettingsKeys::lufsTarget))
-        target = (float) *stored;
+    if (const auto stored = openSettings().findFloat (SettingsKeys::lufsTarget))
+        target = *stored;
 }
 
 bool saveLufsTarget (float target) { return saveSettingDouble (SettingsKeys::lufsTarget, target); }

@@ -17,12 +17,13 @@ bool saveLufsVisible (bool visible);
 bool loadLufsRelative();
 bool saveLufsRelative (bool relative);
 
-/** Changes both only when "lufsScaleMin" and "lufsScaleMax" exist, are finite and min < max. */
+/** Changes both only when "lufsScaleMin" and "lufsScaleMax" exist, are finite numbers a
+    float can hold and min < max. */
 void loadLufsScale (float& min, float& max);
 /** Writes both in one access. */
 bool saveLufsScale (float min, float max);
 
-/** Changes target only when "lufsTarget" exists and is finite. */
+/** Changes target only when "lufsTarget" exists and is a finite number a float can hold. */
 void loadLufsTarget (float& target);
 bool saveLufsTarget (float target);
 

@@ -5,8 +5,8 @@ namespace
 // The editor's limits of its own size (unscaled).
 constexpr int minEditorWidth = 1100, maxEditorWidth = 2200;
 constexpr int minEditorHeight = 600, maxEditorHeight = 1200;
-constexpr double minUiScale = 0.5, maxUiScale = 2.0;
-constexpr double maxBrightness = 2.0;
+constexpr float minUiScale = 0.5f, maxUiScale = 2.0f;
+constexpr float maxBrightness = 2.0f;
 
 constexpr int darkTheme = 0, lightTheme = 1, balancedTheme = 2;
 } // namespace
@@ -21,19 +21,19 @@ bool saveUiTheme (int themeIndex) { return saveSettingInt (SettingsKeys::uiTheme
 
 float loadUiScale (float defaultScale)
 {
-    const auto stored = openSettings().findDouble (SettingsKeys::uiScale);
+    const auto stored = openSettings().findFloat (SettingsKeys::uiScale);
 
-    if (! stored.has_value() || *stored <= 0.0)
+    if (! stored.has_value() || *stored <= 0.0f)
         return defaultScale;
 
-    return (float) juce::jlimit (minUiScale, maxUiScale, *stored);
+    return juce::jlimit (minUiScale, maxUiScale, *stored);
 }
 
 bool saveUiScale (float scale) { return saveSettingDouble (SettingsKeys::uiScale, scale); }
 
 float loadDisplayBrightness()
 {
-    return (float) juce::jlimit (0.0, maxBrightness, loadSettingDouble (SettingsKeys::displayBrightness, 1.0));
+    return juce::jlimit (0.0f, maxBrightness, openSettings().getFloat (SettingsKeys::displayBrightness, 1.0f));
 }
 
 bool saveDisplayBrightness (float brightness) { return saveSettingDouble (SettingsKeys::displayBrightness, brightness); }

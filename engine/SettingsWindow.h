@@ -11,7 +11,8 @@
 int loadUiTheme();
 bool saveUiTheme (int themeIndex);
 
-/** "uiScale": a non-finite or non-positive value leaves defaultScale; others are limited to 0.5..2. */
+/** "uiScale": a non-finite or non-positive value (or one beyond the float range) leaves
+    defaultScale; others are limited to 0.5..2. */
 float loadUiScale (float defaultScale);
 bool saveUiScale (float scale);
 
