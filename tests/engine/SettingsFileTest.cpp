@@ -69,12 +69,16 @@ TEST_F (SettingsFileTest, ASaveWritesJucesFormatByteForByte)
     writeBytes (handWritten);
     EXPECT_EQ (loadCurveDrawOrder(), juce::String::fromUTF8 ("<a b=\"1\"/> & caf\xc3\xa9"));
 
-    // The same value again changes nothing and writes nothing.
+    // The same value again changes nothing and writes nothing (a save would put a new
+    // file in place: another inode).
+    const auto inode = [] { struct stat info {}; ::stat (pathOf (settingsFile()).c_str(), &info); return info.st_ino; };
+    const auto before = inode();
     {
         auto access = openSettings();
         access.setInt ("uiTheme", 1);
         EXPECT_TRUE (access.save());
     }
+    EXPECT_EQ (inode(), before);
     EXPECT_EQ (bytesOf (settingsFile()), handWritten);
 
     // A change rewrites the file in the same form, the key in its place.
