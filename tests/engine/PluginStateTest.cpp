@@ -638,7 +638,10 @@ TEST (PluginState, NumbersReadBackExactly)
         OvelinAudioProcessor again;
         restore (again, saveState (source));
         for (const auto& [id, value] : changedValues)
-            if (std::strcmp (id, "testSignalEnable") != 0)
-                EXPECT_EQ (plain (again, id), plain (source, id)) << id;
+        {
+            if (std::strcmp (id, "testSignalEnable") == 0)
+                continue; // always off after a restore
+            EXPECT_EQ (plain (again, id), plain (source, id)) << id;
+        }
     }
 }
