@@ -34,6 +34,7 @@ std::optional<juce::File> absoluteFolderFromEnvironment (const char* name)
 
     return std::nullopt;
 }
+
 /** The text after "variable=" on the last line of user-dirs.dirs that assigns it; nothing when
     no line does, the last one's value is not valid UTF-8, or the file cannot be read. */
 std::optional<juce::String> lastUserDirsValue (const char* variable)
