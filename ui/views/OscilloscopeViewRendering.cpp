@@ -275,26 +275,24 @@ void OscilloscopeView::renderWaveformColumns (int from, int to)
 void OscilloscopeView::copySpareColumns (int left, int right, bool putBack)
 {
     const int height = waveformImage.getHeight();
-    const juce::Image::BitmapData data (waveformImage, 0, 0, waveformImage.getWidth(), height,
-                                        putBack ? juce::Image::BitmapData::writeOnly : juce::Image::BitmapData::readOnly);
-    const auto rowBytes = (size_t) data.pixelStride;
-    spareColumns.resize (2 * (size_t) height * rowBytes);
+    const auto mode = putBack ? juce::Image::BitmapData::writeOnly : juce::Image::BitmapData::readOnly;
+    size_t kept = 0;
 
-    for (const auto [column, spare] : { std::pair { left, spareColumns.data() },
-                                        std::pair { right, spareColumns.data() + (size_t) height * rowBytes } })
+    for (const int column : { left, right })
     {
         if (column < 0)
             continue;
 
-        for (int y = 0; y < height; ++y)
-        {
-            auto* pixel = data.getPixelPointer (column, y);
-            auto* kept = spare + (size_t) y * rowBytes;
+        const juce::Image::BitmapData data (waveformImage, column, 0, 1, height, mode);
+        const auto pixelBytes = (size_t) data.pixelStride;
+        spareColumns.resize (std::max (spareColumns.size(), kept + (size_t) height * pixelBytes));
 
+        for (int y = 0; y < height; ++y, kept += pixelBytes)
+        {
             if (putBack)
-                std::copy_n (kept, rowBytes, pixel);
+                std::copy_n (spareColumns.data() + kept, pixelBytes, data.getLinePointer (y));
             else
-                std::copy_n (pixel, rowBytes, kept);
+                std::copy_n (data.getLinePointer (y), pixelBytes, spareColumns.data() + kept);
         }
     }
 }
