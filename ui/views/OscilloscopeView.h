@@ -57,7 +57,8 @@ private:
 
     Drawing is cached: the grid and its labels live in a background image, the traces in
     a waveform image of the plot in which a tick redraws only the pixel columns its new
-    samples touch. On top of the two images render draws the sweep marker, a scrollbar
+    samples touch and the few beside them that those columns reach into; the picture so
+    built is the one a redraw of the whole image from the same samples gives. On top of the two images render draws the sweep marker, a scrollbar
     when zoomed in and the level readout under the mouse.
 
     Threads: pushBuffer, pushGhostBuffer and setTransport on the audio thread (they write
@@ -249,13 +250,17 @@ private:
     void clearWaveformFrom (int sample);
     /** Clears the whole waveform image (nothing when there is none). */
     void clearWaveform();
-    /** Which pixel columns a pass redraws: [clipFirst, clipLast) are cleared and drawn anew,
-        [drawFirst, drawLast) are drawn (clipped) so that the redrawn ones meet their neighbours. */
+    /** Which pixel columns a pass redraws: [clipFirst, clipLast) are cleared and drawn anew from
+        the outline columns [outlineFirst, outlineLast) and the spectral span columns [spanFirst,
+        spanLast), which reach far enough around them that the redrawn ones meet their neighbours. */
     struct ColumnSpan
     {
         int clipFirst = 0, clipLast = 0;
-        int drawFirst = 0, drawLast = 0;
+        int outlineFirst = 0, outlineLast = 0;
+        int spanFirst = 0, spanLast = 0;
     };
+    /** Whether a pass draws any trace as an outline (all but spectrally coloured live traces). */
+    bool drawsOutlines() const noexcept;
     /** The traces over the columns, in curveDrawOrder, into the graphics of the waveform image. */
     void drawTraces (juce::Graphics& g, const ColumnSpan& columns, const VisibleRange& range, double perColumn);
     /** Copies two waveform image columns aside, or with putBack back in (-1 for none). */

@@ -248,10 +248,23 @@ void OscilloscopeView::renderWaveformColumns (int from, int to)
     // take them; the drawn pieces then fit together without seams. Empty columns (fewer samples
     // than pixels) stretch a span or a corner's reach over the gap.
     const int gap = (int) std::ceil (1.0 / std::min (1.0, perColumn));
-    const int reach = gap + strokeReach;
-    const ColumnSpan columns { std::max (0, first - reach), std::min (pixelW, last + reach),
-                               std::max (0, first - 2 * reach),
-                               std::min (columnsBefore (writtenExtent, range, perColumn, pixelW), last + 2 * reach) };
+    // A span covers its column and the next and is joined to the drawn one before. A corner
+    // changes the pixels up to a gap away (the fill and the stroke between it and its neighbours)
+    // and strokeReach away (its mitre); the first and last corner of a piece are wrong that far,
+    // so the piece starts and ends a gap beyond that.
+    const int spanReach = gap + 1;
+    const bool outlines = drawsOutlines();
+    const int cornerReach = std::max (strokeReach, spanReach);
+    const int pieceReach = gap + strokeReach;
+    const int extent = columnsBefore (writtenExtent, range, perColumn, pixelW);
+
+    ColumnSpan columns;
+    columns.clipFirst = std::max (0, first - (outlines ? cornerReach : 0));
+    columns.clipLast = std::min (pixelW, last + (outlines ? cornerReach : spanReach));
+    columns.outlineFirst = std::max (0, columns.clipFirst - pieceReach);
+    columns.outlineLast = std::min (extent, columns.clipLast + pieceReach);
+    columns.spanFirst = std::max (0, columns.clipFirst - spanReach);
+    columns.spanLast = std::min (extent, columns.clipLast);
 
     const juce::Rectangle<int> cleared (columns.clipFirst, 0, columns.clipLast - columns.clipFirst, pixelH);
     waveformImage.clear (cleared);
@@ -295,6 +308,13 @@ void OscilloscopeView::copySpareColumns (int left, int right, bool putBack)
                 std::copy_n (data.getLinePointer (y), pixelBytes, spareColumns.data() + kept);
         }
     }
+}
+
+bool OscilloscopeView::drawsOutlines() const noexcept
+{
+    const bool anyTrace = primaryVisible || secondaryVisible;
+    const bool spectral = spectralColouring && ! primaryHues.empty();
+    return anyTrace && (! spectral || (ghostVisible && sidechainAvailable && ! ghostPrimaryWindow.empty()));
 }
 
 void OscilloscopeView::drawTraces (juce::Graphics& g, const ColumnSpan& columns, const VisibleRange& range,
@@ -350,7 +370,7 @@ void OscilloscopeView::drawTraceSpans (juce::Graphics& g, const std::vector<floa
     const int size = (int) buffer.size();
     columnBottoms.clear();
 
-    for (int c = columns.drawFirst; c < columns.drawLast; ++c)
+    for (int c = columns.outlineFirst; c < columns.outlineLast; ++c)
     {
         // The outline shows only written samples: a column ends at the written extent, and the
         // column of the write position ends there, before what is left of the previous sweep.
@@ -401,7 +421,7 @@ void OscilloscopeView::drawSpectralSpans (juce::Graphics& g, const std::vector<f
     bool havePrevious = false;
     float previousTop = 0.0f, previousBottom = 0.0f;
 
-    for (int c = columns.drawFirst; c < columns.drawLast; ++c)
+    for (int c = columns.spanFirst; c < columns.spanLast; ++c)
     {
         // Unlike the outline traces, a span takes its whole column: the spans join up anyway.
         const int start = range.s0 + (int) (c * perColumn);
