@@ -58,8 +58,9 @@ private:
     Drawing is cached: the grid and its labels live in a background image, the traces in
     a waveform image of the plot in which a tick redraws only the pixel columns its new
     samples touch and the few beside them that those columns reach into; the picture so
-    built is the one a redraw of the whole image from the same samples gives. On top of the two images render draws the sweep marker, a scrollbar
-    when zoomed in and the level readout under the mouse.
+    built is the one a redraw of the whole image from the same samples gives. On top of
+    the two images render draws the sweep marker, a scrollbar when zoomed in and the
+    level readout under the mouse.
 
     Threads: pushBuffer, pushGhostBuffer and setTransport on the audio thread (they write
     the two lock-free FIFOs and three atomics and return); setSampleRate on the thread that

@@ -241,17 +241,14 @@ void OscilloscopeView::renderWaveformColumns (int from, int to)
     if (first >= last)
         return;
 
-    // A pixel column shows more than its own samples: a spectral span is two pixels wide and
-    // joined to the span before it, and an outline's fill, stroke and mitred joints reach a few
-    // pixels either side of its corner. So the pixels a few columns around the new samples are
-    // redrawn as well, each from its neighbours' samples as a redraw of the whole picture would
-    // take them; the drawn pieces then fit together without seams. Empty columns (fewer samples
-    // than pixels) stretch a span or a corner's reach over the gap.
+    // A pixel column shows more than its own samples: a spectral span covers its column and the
+    // next and is joined to the span drawn before it; an outline's corner changes the pixels up to
+    // a gap away (the fill and stroke between it and its neighbours) and strokeReach away (its
+    // mitre). So the pixels around the new samples are redrawn as well, from pieces of trace that
+    // reach a gap beyond the pixels a piece's own first and last corners get wrong; each redrawn
+    // pixel is then what a redraw of the whole picture gives, and the pieces meet without seams.
+    // Empty columns (fewer samples than pixels) stretch every reach by the gap between drawn ones.
     const int gap = (int) std::ceil (1.0 / std::min (1.0, perColumn));
-    // A span covers its column and the next and is joined to the drawn one before. A corner
-    // changes the pixels up to a gap away (the fill and the stroke between it and its neighbours)
-    // and strokeReach away (its mitre); the first and last corner of a piece are wrong that far,
-    // so the piece starts and ends a gap beyond that.
     const int spanReach = gap + 1;
     const bool outlines = drawsOutlines();
     const int cornerReach = std::max (strokeReach, spanReach);
