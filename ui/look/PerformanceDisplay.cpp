@@ -3,6 +3,7 @@
 #include "engine/OvelinAudioProcessor.h"
 #include "platform/CpuTime.h"
 #include "ui/look/Fonts.h"
+#include "ui/look/ReadoutText.h"
 
 #include <chrono>
 
@@ -96,18 +97,18 @@ std::vector<PerformanceDisplay::Line> PerformanceDisplay::linesFor (double avera
                                                                     double cpuPercent, double gpuPercent)
 {
     std::vector<Line> lines;
-    lines.push_back ({ juce::String::formatted ("Avg: %.2f ms", averageMs), byThresholds (averageMs, 1.0, 3.0) });
-    lines.push_back ({ juce::String::formatted ("DSP: %.0f%%", loadPercent), byLoad (loadPercent) });
+    lines.push_back ({ "Avg: " + ReadoutText::fixed (averageMs, 2) + " ms", byThresholds (averageMs, 1.0, 3.0) });
+    lines.push_back ({ "DSP: " + ReadoutText::fixed (loadPercent, 0) + "%", byLoad (loadPercent) });
 
     if (cpuPercent < 0.0)
         lines.push_back ({ "CPU: --", grey });
     else
-        lines.push_back ({ juce::String::formatted ("CPU: %.0f%%", cpuPercent), byLoad (cpuPercent) });
+        lines.push_back ({ "CPU: " + ReadoutText::fixed (cpuPercent, 0) + "%", byLoad (cpuPercent) });
 
     if (gpuPercent < 0.0)
         lines.push_back ({ "GPU: n/a", grey });
     else
-        lines.push_back ({ juce::String::formatted ("GPU: %.0f%%", gpuPercent), byLoad (gpuPercent) });
+        lines.push_back ({ "GPU: " + ReadoutText::fixed (gpuPercent, 0) + "%", byLoad (gpuPercent) });
 
     return lines;
 }
@@ -182,7 +183,7 @@ void PerformanceDisplay::paint (juce::Graphics& g)
         for (size_t i = 0; i < sampler.threads.size() && i < static_cast<size_t> (maxThreadRows); ++i)
         {
             const auto& t = sampler.threads[i];
-            drawRow (juce::String::formatted ("%3.0f%%  ", t.percent) + t.name, byLoad (t.percent));
+            drawRow (ReadoutText::fixed (t.percent, 0).paddedLeft (' ', 3) + "%  " + t.name, byLoad (t.percent));
         }
     }
 }

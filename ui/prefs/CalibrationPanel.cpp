@@ -2,6 +2,7 @@
 
 #include "engine/ParameterLayout.h"
 #include "ui/look/Fonts.h"
+#include "ui/look/ReadoutText.h"
 #include "ui/look/ThemeColours.h"
 #include "ui/prefs/PreferenceTab.h"
 
@@ -33,7 +34,7 @@ void fillCombo (juce::ComboBox& box, const juce::StringArray& items)
 
 juce::String oneDecimal (double v)
 {
-    return juce::String (v, 1);
+    return ReadoutText::fixed (v, 1);
 }
 } // namespace
 
@@ -104,7 +105,7 @@ CalibrationPanel::CalibrationPanel (juce::AudioProcessorValueTreeState& paramete
         {
             s.attachment = std::make_unique<Apvts::SliderAttachment> (state, s.parameterId, s.slider);
             // The attachment shows the parameter's own text (999.9999390 for the skewed 1 kHz): keep one decimal.
-            s.slider.textFromValueFunction = [] (double v) { return juce::String (v, 1); };
+            s.slider.textFromValueFunction = [] (double v) { return ReadoutText::fixed (v, 1); };
             s.slider.updateText();
         }
         PrefsStyle::addLabel (*this, s.label, s.text, right);

@@ -1,6 +1,7 @@
 #include "ui/prefs/PreferenceTab.h"
 
 #include "ui/look/Fonts.h"
+#include "ui/look/ReadoutText.h"
 #include "ui/look/ThemeColours.h"
 
 namespace
@@ -105,6 +106,7 @@ void makeHorizontalSlider (juce::Slider& slider, int textBoxWidth, int textBoxHe
 {
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
     slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, textBoxWidth, textBoxHeight);
+    slider.textFromValueFunction = [&slider] (double v) { return ReadoutText::fixed (v, slider.getNumDecimalPlacesToDisplay()); };
 }
 
 void addLabel (juce::Component& parent, juce::Label& label, const juce::String& text, juce::Justification justification)

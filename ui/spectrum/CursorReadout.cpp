@@ -1,5 +1,6 @@
 #include "ui/spectrum/CursorReadout.h"
 
+#include "ui/look/ReadoutText.h"
 #include <cmath>
 
 namespace CursorReadout
@@ -48,7 +49,7 @@ juce::String frequencyText (float frequency)
 
 juce::String levelText (float levelDb)
 {
-    return juce::String (levelDb, 1) + " dB";
+    return ReadoutText::fixed (levelDb, 1) + " dB";
 }
 
 juce::String auditionLabelText (float frequency)

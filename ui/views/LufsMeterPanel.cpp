@@ -148,7 +148,7 @@ void LufsMeterPanel::requestReset()
 
 void LufsMeterPanel::updateTooltip()
 {
-    const auto tip = "Absolute LUFS, or LU relative to " + juce::String (target, 1) + " LUFS (set in Meters preferences)";
+    const auto tip = "Absolute LUFS, or LU relative to " + ReadoutText::fixed (target, 1) + " LUFS (set in Meters preferences)";
     lufsPill.setTooltip (tip);
     luPill.setTooltip (tip);
 }
@@ -231,7 +231,7 @@ juce::String LufsMeterPanel::formatValue (float lufs) const
     if (! hasValue (lufs))
         return "--";
 
-    return relativeMode ? formatSignedLu (lufs - target) : juce::String (lufs, 1);
+    return relativeMode ? formatSignedLu (lufs - target) : ReadoutText::fixed (lufs, 1);
 }
 
 juce::String LufsMeterPanel::formatSignedLu (float difference)
@@ -243,12 +243,12 @@ juce::String LufsMeterPanel::formatSignedLu (float difference)
     if (std::abs (tenths) < 0.0001f)
         tenths = 0.0f;
 
-    return (tenths >= 0.0f ? "+" : "") + juce::String (tenths, 1);
+    return (tenths >= 0.0f ? "+" : "") + ReadoutText::fixed (tenths, 1);
 }
 
 juce::String LufsMeterPanel::formatPlain (float value)
 {
-    return hasValue (value) ? juce::String (value, 1) : juce::String ("--");
+    return ReadoutText::orMissing (value, 1);
 }
 
 juce::Colour LufsMeterPanel::loudnessColour (float lufs)

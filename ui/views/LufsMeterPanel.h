@@ -4,6 +4,7 @@
 #include "engine/SinkRegistry.h"
 #include "ui/look/HintManager.h"
 #include "ui/look/PillButton.h"
+#include "ui/look/ReadoutText.h"
 #include "ui/spectrum/AudioVisualizerBase.h"
 #include "ui/views/CachedLayer.h"
 
@@ -40,7 +41,7 @@ public:
     static constexpr int fifoCapacity = 8192;
     static constexpr int historyLength = 1024;
     static constexpr float noValue = -100.0f;         // the engine's "no value"
-    static constexpr float noValueThreshold = -99.5f; // readouts at or below this show "--"
+    static constexpr float noValueThreshold = (float) ReadoutText::noValueThreshold; // these show "--"
     static constexpr float defaultTarget = -23.0f;
     static constexpr float defaultScaleMin = -15.0f;
     static constexpr float defaultScaleMax = 2.0f;

@@ -63,7 +63,7 @@ void LufsMeterPanel::updateHover (juce::Point<int> position)
 
 void LufsMeterPanel::pushDragHint()
 {
-    hintHandle = hints->push ("DRAG", "LU target " + juce::String (target, 1) + " LUFS  |  also in Meters tab", hoverPriority);
+    hintHandle = hints->push ("DRAG", "LU target " + ReadoutText::fixed (target, 1) + " LUFS  |  also in Meters tab", hoverPriority);
 }
 
 void LufsMeterPanel::mouseMove (const juce::MouseEvent& e) { updateHover (e.getPosition()); }

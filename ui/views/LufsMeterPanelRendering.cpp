@@ -84,7 +84,7 @@ float oneLineWidth (const juce::Font& font, const juce::String& text)
 
 juce::String LufsMeterPanel::fitTargetCaption (int width) const
 {
-    const auto t = juce::String (target, 1);
+    const auto t = ReadoutText::fixed (target, 1);
     const auto font = monospaceBoldFont (captionFontSize);
 
     for (const auto& candidate : { "TARGET " + t + " LUFS", "TARGET " + t, t + " LUFS", t })

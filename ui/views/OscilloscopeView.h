@@ -57,8 +57,10 @@ private:
 
     Drawing is cached: the grid and its labels live in a background image, the traces in
     a waveform image of the plot in which a tick redraws only the pixel columns its new
-    samples touch. On top of the two images render draws the sweep marker, a scrollbar
-    when zoomed in and the level readout under the mouse.
+    samples touch and the few beside them that those columns reach into; the picture so
+    built is the one a redraw of the whole image from the same samples gives. On top of
+    the two images render draws the sweep marker, a scrollbar when zoomed in and the
+    level readout under the mouse.
 
     Threads: pushBuffer, pushGhostBuffer and setTransport on the audio thread (they write
     the two lock-free FIFOs and three atomics and return); setSampleRate on the thread that
@@ -233,22 +235,44 @@ private:
     void copyGhostSamples (int windowStart, int count, int ghostStart);
     void processTempoSynced (int newSamples, int historyLengthInUse);
     void processFreeRunning (int newSamples);
-    /** Sets the hues of count window samples from start on (wrapping round the window's end). */
-    void fillHues (int start, int count, float primaryHue, float secondaryHue);
+    /** Sets the hues of count window samples from start on (wrapping round the window's end);
+        true when any of them changed. */
+    bool fillHues (int start, int count, float primaryHue, float secondaryHue);
     void resetWindowCounters() noexcept;
     /** The signal path for the samples just moved into the history (processNewAudio's work). */
     void advance (int numNewSamples);
 
     // Drawing (OscilloscopeViewRendering.cpp).
     VisibleRange visibleRange() const noexcept;
+    /** Redraws the waveform image where window samples [from, to) show, and around them as far
+        as they reach, from the window buffers as they are now: the result is what a redraw of
+        the whole image would put there. Call it after writtenExtent and writePosition are set. */
     void renderWaveformColumns (int from, int to);
     void clearWaveformFrom (int sample);
     /** Clears the whole waveform image (nothing when there is none). */
     void clearWaveform();
+    /** Which pixel columns a pass redraws: [clipFirst, clipLast) are cleared and drawn anew from
+        the outline columns [outlineFirst, outlineLast) and the spectral span columns [spanFirst,
+        spanLast), which reach far enough around them that the redrawn ones meet their neighbours. */
+    struct ColumnSpan
+    {
+        int clipFirst = 0, clipLast = 0;
+        int outlineFirst = 0, outlineLast = 0;
+        int spanFirst = 0, spanLast = 0;
+    };
+    /** Whether a pass draws any trace as an outline (all but spectrally coloured live traces). */
+    bool drawsOutlines() const noexcept;
+    /** The traces over the columns, in curveDrawOrder, into the graphics of the waveform image. */
+    void drawTraces (juce::Graphics& g, const ColumnSpan& columns, const VisibleRange& range, double perColumn);
+    /** Copies two waveform image columns aside, or with putBack back in (-1 for none). */
+    void copySpareColumns (int left, int right, bool putBack);
+    /** The number of columns that start before the given window sample, 0..pixelW. */
+    static int columnsBefore (int sample, const VisibleRange& range, double perColumn, int pixelW) noexcept;
     void drawTraceSpans (juce::Graphics& g, const std::vector<float>& buffer, TraceArea area, juce::Colour colour,
-                         float alphaFactor, int first, int last, int to, const VisibleRange& range, double perColumn);
+                         float alphaFactor, const ColumnSpan& columns, const VisibleRange& range, double perColumn);
     void drawSpectralSpans (juce::Graphics& g, const std::vector<float>& buffer, const std::vector<float>& hues,
-                            TraceArea area, float factor, int first, int last, const VisibleRange& range, double perColumn);
+                            TraceArea area, float factor, const ColumnSpan& columns, const VisibleRange& range,
+                            double perColumn);
     void drawSweepMarker (juce::Graphics& g, const VisibleRange& range);
     /** The part of the component (logical pixels) that shows waveform columns [first, last). */
     juce::Rectangle<int> columnsArea (int first, int last) const noexcept;
@@ -332,6 +356,7 @@ private:
     bool tickTookSamples = false;         // inside timerCallback, after this view drained the FIFO
     juce::RectangleList<int> tickChanges; // what the tick changed on screen, repainted at its end
     std::vector<juce::Point<float>> columnBottoms; // scratch of drawTraceSpans, kept to spare allocations
+    std::vector<juce::uint8> spareColumns;         // the columns renderWaveformColumns puts back
     HintManager* hints = nullptr;
     HintManager::Handle hintHandle;
 

@@ -3,6 +3,7 @@
 #include "ui/views/OscilloscopeView.h"
 
 #include "ui/look/Fonts.h"
+#include "ui/look/ReadoutText.h"
 #include "ui/look/ThemeColours.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ float truncated (float v) noexcept { return (float) (int) v; }
 
 juce::String OscilloscopeView::amplitudeLabelText (float relativeHeight, float scale)
 {
-    return relativeHeight == 0.0f ? juce::String ("0") : juce::String (relativeHeight / scale, 2);
+    return relativeHeight == 0.0f ? juce::String ("0") : ReadoutText::fixed (relativeHeight / scale, 2);
 }
 
 juce::String OscilloscopeView::timeLabelText (double ms)

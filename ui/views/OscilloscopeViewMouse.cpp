@@ -3,6 +3,7 @@
 #include "ui/views/OscilloscopeView.h"
 
 #include "ui/look/Fonts.h"
+#include "ui/look/ReadoutText.h"
 #include "ui/look/ThemeColours.h"
 #include "ui/spectrum/CursorReadout.h"
 
@@ -41,7 +42,7 @@ juce::String OscilloscopeView::levelTextFor (float amplitude)
         return "-inf dB";
 
     const float db = 20.0f * std::log10 (std::abs (amplitude));
-    return (db > 0.0f ? "+" : "") + juce::String (db, 1) + " dB";
+    return (db > 0.0f ? "+" : "") + ReadoutText::fixed (db, 1) + " dB";
 }
 
 OscilloscopeView::CursorReadout OscilloscopeView::getCursorReadout() const
@@ -64,7 +65,7 @@ OscilloscopeView::CursorReadout OscilloscopeView::getCursorReadout() const
     const float divisor = area.halfHeight * verticalScale;
     readout.amplitude = divisor > 0.0f ? (area.centre - readout.y) / divisor : 0.0f;
     readout.levelText = levelTextFor (readout.amplitude);
-    readout.amplitudeText = juce::String (readout.amplitude, 3);
+    readout.amplitudeText = ReadoutText::fixed (readout.amplitude, 3);
 
     const auto font = monospaceFont (readoutFontHeight);
     const int widest = std::max (::CursorReadout::measureTextWidth (font, readout.levelText),

@@ -14,6 +14,9 @@ constexpr float ghostSaturation = 0.15f;
 constexpr float spectralSaturation = 0.85f;
 constexpr float spectralBrightness = 0.95f;
 constexpr float spectralSpanWidth = 2.0f; // px: neighbouring spans overlap, so the trace has no gaps
+// Pixels an outline's corner reaches beside its column: half the 1 px stroke plus a mitre, which
+// JUCE cuts off 3 stroke widths beyond the line's end.
+constexpr int strokeReach = 4;
 
 constexpr juce::uint8 sweepLineAlpha = 0xcc;
 constexpr juce::uint8 sweepFadeAlpha = 0xb2;
@@ -62,6 +65,11 @@ void OscilloscopeView::render (juce::Graphics& g)
             waveformImage = createScaledImage (plotW, plotH, renderScale);
 
         renderWaveformColumns (0, writtenExtent);
+
+        // As every tick does while the host loops over less than the window.
+        if (loopSamples > 0 && loopSamples < windowLength)
+            clearWaveformFrom (loopSamples);
+
         markFrameDirty (plotArea.toNearestInt());
         fullRedrawPending = false;
     }
@@ -209,6 +217,11 @@ void OscilloscopeView::drawScrollbar (juce::Graphics& g)
 }
 
 //==============================================================================
+int OscilloscopeView::columnsBefore (int sample, const VisibleRange& range, double perColumn, int pixelW) noexcept
+{
+    return (int) std::clamp (std::ceil ((sample - range.s0) / perColumn), 0.0, (double) pixelW);
+}
+
 void OscilloscopeView::renderWaveformColumns (int from, int to)
 {
     if (! waveformImage.isValid() || windowLength <= 0 || from >= to)
@@ -223,19 +236,88 @@ void OscilloscopeView::renderWaveformColumns (int from, int to)
 
     const double perColumn = (double) (range.s1 - range.s0) / pixelW;
     const int first = std::clamp ((int) std::trunc ((from - range.s0) / perColumn), 0, pixelW);
-    const int last = (int) std::clamp (std::ceil ((to - range.s0) / perColumn), 0.0, (double) pixelW);
+    const int last = columnsBefore (to, range, perColumn, pixelW);
 
     if (first >= last)
         return;
 
-    const juce::Rectangle<int> columns (first, 0, last - first, pixelH);
-    waveformImage.clear (columns);
-    markFrameDirty (columnsArea (first, last));
+    // A pixel column shows more than its own samples: a spectral span covers its column and the
+    // next and is joined to the span drawn before it; an outline's corner changes the pixels up to
+    // a gap away (the fill and stroke between it and its neighbours) and strokeReach away (its
+    // mitre). So the pixels around the new samples are redrawn as well, from pieces of trace that
+    // reach a gap beyond the pixels a piece's own first and last corners get wrong; each redrawn
+    // pixel is then what a redraw of the whole picture gives, and the pieces meet without seams.
+    // Empty columns (fewer samples than pixels) stretch every reach by the gap between drawn ones.
+    const int gap = (int) std::ceil (1.0 / std::min (1.0, perColumn));
+    const int spanReach = gap + 1;
+    const bool outlines = drawsOutlines();
+    const int cornerReach = std::max (strokeReach, spanReach);
+    const int pieceReach = gap + strokeReach;
+    const int extent = columnsBefore (writtenExtent, range, perColumn, pixelW);
 
-    juce::Graphics g (waveformImage);
-    g.reduceClipRegion (columns); // a stroke must not spill into columns drawn earlier
+    ColumnSpan columns;
+    columns.clipFirst = std::max (0, first - (outlines ? cornerReach : 0));
+    columns.clipLast = std::min (pixelW, last + (outlines ? cornerReach : spanReach));
+    columns.outlineFirst = std::max (0, columns.clipFirst - pieceReach);
+    columns.outlineLast = std::min (extent, columns.clipLast + pieceReach);
+    columns.spanFirst = std::max (0, columns.clipFirst - spanReach);
+    columns.spanLast = std::min (extent, columns.clipLast);
 
-    const float h = (float) pixelH;
+    const juce::Rectangle<int> cleared (columns.clipFirst, 0, columns.clipLast - columns.clipFirst, pixelH);
+    waveformImage.clear (cleared);
+    markFrameDirty (columnsArea (columns.clipFirst, columns.clipLast));
+
+    // JUCE's rasteriser pulls the edges outside a clip into the clip's first and last columns,
+    // which would shade those redrawn columns by a level or two. So the clip takes a spare column
+    // on either side, whose pictures are put back once the traces are drawn.
+    const int spareLeft = columns.clipFirst - 1;
+    const int spareRight = columns.clipLast < pixelW ? columns.clipLast : -1;
+    copySpareColumns (spareLeft, spareRight, false);
+    {
+        juce::Graphics g (waveformImage);
+        g.reduceClipRegion (juce::Rectangle<int>::leftTopRightBottom (spareLeft >= 0 ? spareLeft : columns.clipFirst, 0,
+                                                                      spareRight >= 0 ? spareRight + 1 : pixelW, pixelH));
+        drawTraces (g, columns, range, perColumn);
+    }
+    copySpareColumns (spareLeft, spareRight, true);
+}
+
+void OscilloscopeView::copySpareColumns (int left, int right, bool putBack)
+{
+    const int height = waveformImage.getHeight();
+    const auto mode = putBack ? juce::Image::BitmapData::writeOnly : juce::Image::BitmapData::readOnly;
+    size_t kept = 0;
+
+    for (const int column : { left, right })
+    {
+        if (column < 0)
+            continue;
+
+        const juce::Image::BitmapData data (waveformImage, column, 0, 1, height, mode);
+        const auto pixelBytes = (size_t) data.pixelStride;
+        spareColumns.resize (std::max (spareColumns.size(), kept + (size_t) height * pixelBytes));
+
+        for (int y = 0; y < height; ++y, kept += pixelBytes)
+        {
+            if (putBack)
+                std::copy_n (spareColumns.data() + kept, pixelBytes, data.getLinePointer (y));
+            else
+                std::copy_n (data.getLinePointer (y), pixelBytes, spareColumns.data() + kept);
+        }
+    }
+}
+
+bool OscilloscopeView::drawsOutlines() const noexcept
+{
+    const bool anyTrace = primaryVisible || secondaryVisible;
+    const bool spectral = spectralColouring && ! primaryHues.empty();
+    return anyTrace && (! spectral || (ghostVisible && sidechainAvailable && ! ghostPrimaryWindow.empty()));
+}
+
+void OscilloscopeView::drawTraces (juce::Graphics& g, const ColumnSpan& columns, const VisibleRange& range,
+                                   double perColumn)
+{
+    const float h = (float) waveformImage.getHeight();
     const TraceArea whole { h * 0.5f, h * 0.5f };
     const TraceArea primaryArea = splitView ? TraceArea { h * 0.25f, h * 0.25f } : whole;
     const TraceArea secondaryArea = splitView ? TraceArea { h * 0.75f, h * 0.25f } : whole;
@@ -251,31 +333,31 @@ void OscilloscopeView::renderWaveformColumns (int from, int to)
         if (id == 1 && primaryVisible)
         {
             if (spectral)
-                drawSpectralSpans (g, primaryWindow, primaryHues, primaryArea, 1.0f, first, last, range, perColumn);
+                drawSpectralSpans (g, primaryWindow, primaryHues, primaryArea, 1.0f, columns, range, perColumn);
             else
-                drawTraceSpans (g, primaryWindow, primaryArea, primary, 1.0f, first, last, to, range, perColumn);
+                drawTraceSpans (g, primaryWindow, primaryArea, primary, 1.0f, columns, range, perColumn);
         }
         else if (id == 2 && secondaryVisible)
         {
             if (spectral)
-                drawSpectralSpans (g, secondaryWindow, secondaryHues, secondaryArea, secondaryAlpha, first, last, range, perColumn);
+                drawSpectralSpans (g, secondaryWindow, secondaryHues, secondaryArea, secondaryAlpha, columns, range, perColumn);
             else
-                drawTraceSpans (g, secondaryWindow, secondaryArea, secondary, secondaryAlpha, first, last, to, range, perColumn);
+                drawTraceSpans (g, secondaryWindow, secondaryArea, secondary, secondaryAlpha, columns, range, perColumn);
         }
         else if (id == 0 && ghostVisible && sidechainAvailable && ! ghostPrimaryWindow.empty())
         {
             // The ghost keeps its own colour in reference mode and is never spectrally coloured.
             if (primaryVisible)
-                drawTraceSpans (g, ghostPrimaryWindow, primaryArea, ghost, ghostPrimaryAlpha, first, last, to, range, perColumn);
+                drawTraceSpans (g, ghostPrimaryWindow, primaryArea, ghost, ghostPrimaryAlpha, columns, range, perColumn);
 
             if (secondaryVisible)
-                drawTraceSpans (g, ghostSecondaryWindow, secondaryArea, ghost, ghostSecondaryAlpha, first, last, to, range, perColumn);
+                drawTraceSpans (g, ghostSecondaryWindow, secondaryArea, ghost, ghostSecondaryAlpha, columns, range, perColumn);
         }
     }
 }
 
 void OscilloscopeView::drawTraceSpans (juce::Graphics& g, const std::vector<float>& buffer, TraceArea area,
-                                       juce::Colour colour, float alphaFactor, int first, int last, int to,
+                                       juce::Colour colour, float alphaFactor, const ColumnSpan& columns,
                                        const VisibleRange& range, double perColumn)
 {
     // Each column is reduced to its minimum and maximum: the cost follows the plot width,
@@ -285,10 +367,15 @@ void OscilloscopeView::drawTraceSpans (juce::Graphics& g, const std::vector<floa
     const int size = (int) buffer.size();
     columnBottoms.clear();
 
-    for (int c = first; c < last; ++c)
+    for (int c = columns.outlineFirst; c < columns.outlineLast; ++c)
     {
+        // The outline shows only written samples: a column ends at the written extent, and the
+        // column of the write position ends there, before what is left of the previous sweep.
         const int start = range.s0 + (int) (perColumn * c);
-        const int end = std::min ({ to, range.s1, range.s0 + (int) (perColumn * (c + 1)) });
+        int end = std::min ({ writtenExtent, range.s1, range.s0 + (int) (perColumn * (c + 1)) });
+
+        if (start < writePosition && writePosition < end)
+            end = writePosition;
 
         if (start >= end || start < 0 || end > size)
             continue;
@@ -319,8 +406,8 @@ void OscilloscopeView::drawTraceSpans (juce::Graphics& g, const std::vector<floa
 }
 
 void OscilloscopeView::drawSpectralSpans (juce::Graphics& g, const std::vector<float>& buffer,
-                                          const std::vector<float>& hues, TraceArea area, float factor, int first,
-                                          int last, const VisibleRange& range, double perColumn)
+                                          const std::vector<float>& hues, TraceArea area, float factor,
+                                          const ColumnSpan& columns, const VisibleRange& range, double perColumn)
 {
     if (range.s1 - range.s0 < 2)
         return;
@@ -331,7 +418,7 @@ void OscilloscopeView::drawSpectralSpans (juce::Graphics& g, const std::vector<f
     bool havePrevious = false;
     float previousTop = 0.0f, previousBottom = 0.0f;
 
-    for (int c = first; c < last; ++c)
+    for (int c = columns.spanFirst; c < columns.spanLast; ++c)
     {
         // Unlike the outline traces, a span takes its whole column: the spans join up anyway.
         const int start = range.s0 + (int) (c * perColumn);

@@ -124,15 +124,22 @@ void OscilloscopeView::copyGhostSamples (int windowStart, int count, int ghostSt
     }
 }
 
-void OscilloscopeView::fillHues (int start, int count, float primaryHue, float secondaryHue)
+bool OscilloscopeView::fillHues (int start, int count, float primaryHue, float secondaryHue)
 {
     const int firstRun = std::min (count, windowLength - start);
+    bool changed = false;
 
     for (auto [buffer, hue] : { std::pair { &primaryHues, primaryHue }, std::pair { &secondaryHues, secondaryHue } })
     {
-        std::fill (buffer->begin() + start, buffer->begin() + start + firstRun, hue);
-        std::fill (buffer->begin(), buffer->begin() + (count - firstRun), hue);
+        const auto differs = [hue = hue] (float h) { return h != hue; };
+        const auto runStart = buffer->begin() + start, wrapEnd = buffer->begin() + (count - firstRun);
+        changed = changed || std::any_of (runStart, runStart + firstRun, differs)
+                  || std::any_of (buffer->begin(), wrapEnd, differs);
+        std::fill (runStart, runStart + firstRun, hue);
+        std::fill (buffer->begin(), wrapEnd, hue);
     }
+
+    return changed;
 }
 
 void OscilloscopeView::timerCallback()
@@ -251,6 +258,7 @@ void OscilloscopeView::processTempoSynced (int /*newSamples*/, int historySize)
     const int old = writePosition;
     writePosition = target;
     int start = 0, end = 0;
+    bool restarted = false;
 
     if (target > old)
     {
@@ -269,6 +277,7 @@ void OscilloscopeView::processTempoSynced (int /*newSamples*/, int historySize)
         }
 
         end = target;
+        restarted = true;
     }
     else
     {
@@ -291,7 +300,10 @@ void OscilloscopeView::processTempoSynced (int /*newSamples*/, int historySize)
         }
     }
 
-    // Hues before drawing, so the columns of this tick are drawn in their own colours.
+    // Hues before drawing, so the columns of this tick are drawn in their own colours. Hues
+    // recomputed after the position moved back change columns outside the written range.
+    int hueChangedFrom = target, hueChangedTo = 0;
+
     if (spectralColouring && target > 0)
     {
         if (target < hueProgress)
@@ -303,25 +315,46 @@ void OscilloscopeView::processTempoSynced (int /*newSamples*/, int historySize)
             // the silence beyond it would smear every tone at the sweep head toward high hues.
             const int blockEnd = std::min (hueProgress + hueBlock, target);
             const int centre = std::min ((hueProgress + blockEnd) / 2, target - CentroidAnalyzer::size / 2);
-            fillHues (hueProgress, blockEnd - hueProgress,
-                      centroidAnalyzer.hueAt (primaryWindow.data(), target, centre, fs),
-                      centroidAnalyzer.hueAt (secondaryWindow.data(), target, centre, fs));
+
+            if (fillHues (hueProgress, blockEnd - hueProgress,
+                          centroidAnalyzer.hueAt (primaryWindow.data(), target, centre, fs),
+                          centroidAnalyzer.hueAt (secondaryWindow.data(), target, centre, fs)))
+            {
+                hueChangedFrom = std::min (hueChangedFrom, hueProgress);
+                hueChangedTo = blockEnd;
+            }
+
             hueProgress = blockEnd;
         }
+    }
+
+    // The extent first: the columns are drawn as a redraw of the whole picture would draw them.
+    writtenExtent = std::max (writtenExtent, writePosition);
+
+    // A loop shorter than the window: everything right of its length is wiped every tick, so
+    // the sweep covers [0, loopSamples) only (the host jumps back at the loop end, a restart).
+    const bool loopCut = loopSamples > 0 && loopSamples < len;
+
+    if (loopCut)
+        writtenExtent = std::min (writtenExtent, loopSamples);
+
+    if (hueChangedFrom < hueChangedTo)
+    {
+        const bool wrote = end > start;
+        start = wrote ? std::min (start, hueChangedFrom) : hueChangedFrom;
+        end = wrote ? std::max (end, hueChangedTo) : hueChangedTo;
     }
 
     if (end > start)
         renderWaveformColumns (start, end);
 
-    writtenExtent = std::max (writtenExtent, writePosition);
+    // The column the old sweep stopped in showed that sweep up to where it stopped; now it is
+    // an ordinary column of the picture.
+    if (restarted && old < len)
+        renderWaveformColumns (old, old + 1);
 
-    // A loop shorter than the window: everything right of its length is wiped every tick, so
-    // the sweep covers [0, loopSamples) only (the host jumps back at the loop end, a restart).
-    if (loopSamples > 0 && loopSamples < len)
-    {
+    if (loopCut)
         clearWaveformFrom (loopSamples);
-        writtenExtent = std::min (writtenExtent, loopSamples);
-    }
 }
 
 void OscilloscopeView::processFreeRunning (int newSamples)
@@ -359,20 +392,20 @@ void OscilloscopeView::processFreeRunning (int newSamples)
         }
     }
 
+    // The extent first: the columns are drawn as a redraw of the whole picture would draw them.
+    writtenExtent = writePosition > old ? std::max (writtenExtent, writePosition) : len;
+
     if (writePosition > old)
     {
         renderWaveformColumns (old, writePosition);
-        writtenExtent = std::max (writtenExtent, writePosition);
     }
     else if (writePosition < old)
     {
         renderWaveformColumns (old, len);
         renderWaveformColumns (0, writePosition);
-        writtenExtent = len;
     }
     else
     {
         renderWaveformColumns (0, len); // the whole window was rewritten
-        writtenExtent = len;
     }
 }

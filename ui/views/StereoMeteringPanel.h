@@ -79,6 +79,8 @@ public:
 
     /** Smoothed overall correlation, -1..1. */
     float getCorrelation() const noexcept { return correlation; }
+    /** The value under the correlation bar: two decimals ("0.00", never "-0.00"). */
+    static juce::String correlationText (float correlation);
     /** Smoothed correlation of one band, -1..1. */
     float getOctaveCorrelation (int band) const noexcept { return octaveCorrelation[(size_t) band]; }
     /** The FFT bins first..last (inclusive) that a band sums at the current sample rate;

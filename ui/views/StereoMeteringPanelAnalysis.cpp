@@ -2,6 +2,7 @@
 // the overall correlation and the correlation per octave band.
 #include "ui/views/StereoMeteringPanel.h"
 
+#include "ui/look/ReadoutText.h"
 #include "ui/look/ThemeColours.h"
 
 #include <algorithm>
@@ -66,13 +67,18 @@ bool StereoMeteringPanel::BarsShown::operator== (const BarsShown& other) const n
     return correlation == other.correlation && correlationText == other.correlationText && bands == other.bands;
 }
 
+juce::String StereoMeteringPanel::correlationText (float correlation)
+{
+    return ReadoutText::fixed (correlation, 2);
+}
+
 StereoMeteringPanel::BarsShown StereoMeteringPanel::barsShown() const
 {
     // Within the dead zone only the value text shows; a band shows while its bar is more than
     // half a pixel long (the same tests the drawing makes).
     BarsShown shown;
     shown.correlation = std::abs (correlation) > correlationDeadZone ? correlation : 0.0f;
-    shown.correlationText = juce::String (correlation, 2);
+    shown.correlationText = correlationText (correlation);
 
     int h = octaveSection.getHeight();
     h -= std::min (h, titleHeight); // title row

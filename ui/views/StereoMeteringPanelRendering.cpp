@@ -243,7 +243,7 @@ void StereoMeteringPanel::drawCorrelation (juce::Graphics& g) const
         g.fillRect (juce::roundToInt (xc), top, 1, height);
 
     g.setColour (theme (ThemeColours::text));
-    g.drawText (juce::String (correlation, 2), barBox, juce::Justification::centred, true);
+    g.drawText (correlationText (correlation), barBox, juce::Justification::centred, true);
 }
 
 void StereoMeteringPanel::drawOctaveBars (juce::Graphics& g) const

@@ -4,6 +4,8 @@
 #include "support/AllocationCounter.h"
 #include "support/ProcessorDriving.h"
 #include "support/ProcessorFixtures.h"
+#include "ui/look/Fonts.h"
+#include "ui/look/ThemeColours.h"
 #include "ui/views/LufsMeterPanel.h"
 #include "ui/views/StereoMeteringPanel.h"
 
@@ -41,6 +43,34 @@ protected:
     }
 
     juce::String box (int i) const { return panel.getBoxReadout (i).value; }
+
+    /** Width of the red (0xffcc4444) ink in the area, anti-aliased edges left out. */
+    static int redInkWidth (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        int left = area.getRight(), right = area.getX() - 1;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (const auto p = image.getPixelAt (x, y); p.getRed() > 150 && p.getGreen() < 110 && p.getBlue() < 110)
+                {
+                    left = std::min (left, x);
+                    right = std::max (right, x);
+                }
+
+        return right + 1 - left;
+    }
+
+    /** The same for a text drawn alone in red in the boxes' value font on the panel's background. */
+    static int redInkWidth (const juce::String& text)
+    {
+        juce::Image image (juce::Image::RGB, 100, 30, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (ThemeColours::background));
+        g.setColour (juce::Colour (0xffcc4444));
+        g.setFont (monospaceBoldFont (18.0f));
+        g.drawText (text, image.getBounds(), juce::Justification::centred);
+        return redInkWidth (image, image.getBounds());
+    }
     juce::String row (int i) const { return panel.getMaxRowReadout (i).value; }
 
     OvelinAudioProcessor processor;
@@ -66,6 +96,28 @@ TEST_F (LufsPanelOnProcessor, Tech3341Case1ReadsMinus23InThePanel)
     panel.setRelativeMode (true);
     EXPECT_EQ (box (1), "+0.0");
     EXPECT_EQ (panel.getBoxReadout (1).unit, "LU");
+}
+
+// A steady tone's peak and short-term loudness are the same level, so its dynamics round to
+// zero and must read 0.0, not -0.0: in the text and in the picture, where the red value text
+// has the width of "0.0".
+TEST_F (LufsPanelOnProcessor, SteadySineShowsDynamicsOfZeroWithoutAMinusSign)
+{
+    const auto amplitude = (float) std::pow (10.0, -20.0 / 20.0);
+    ovelin::test::runSineBlocks (processor, buffer, 5 * blocksPerSecond, 1000.0, amplitude, sampleIndex);
+    panel.timerCallback();
+
+    ASSERT_EQ (box (0), "-20.0") << "short-term";
+    ASSERT_EQ (row (2), "-20.0") << "peak";
+    EXPECT_LT (std::abs (processor.getDynamics()), 0.05f);
+    EXPECT_EQ (box (3), "0.0") << "dynamics " << processor.getDynamics();
+
+    // The value is drawn in red (the colour of dynamics below 4 LU), the unit in mutedText: the
+    // red ink is as wide as "0.0" drawn alone in the value font, narrower than "-0.0".
+    const auto image = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+    const int shown = redInkWidth (image, panel.getBoxArea (3));
+    EXPECT_NEAR (shown, redInkWidth ("0.0"), 1);
+    EXPECT_GT (redInkWidth ("-0.0") - shown, 4);
 }
 
 TEST_F (LufsPanelOnProcessor, ResetShowsNoValuesUntilNewOnesArrive)

@@ -65,7 +65,7 @@ TEST (OscilloscopeReadoutText, LevelHasOneDecimalAndASignAboveFullScale)
 
     for (const auto& c : { Case { 1.0f, "0.0 dB" }, Case { 0.5f, "-6.0 dB" }, Case { -0.5f, "-6.0 dB" },
                            Case { 1.3333f, "+2.5 dB" }, Case { 0.0f, "-inf dB" }, Case { 9.0e-6f, "-inf dB" },
-                           Case { 0.001f, "-60.0 dB" } })
+                           Case { 0.001f, "-60.0 dB" }, Case { 0.9954f, "0.0 dB" } /* -0.04 dB */ })
         EXPECT_EQ (OscilloscopeView::levelTextFor (c.amplitude), c.text) << c.amplitude;
 }
 

@@ -331,6 +331,86 @@ TEST_F (OscilloscopeRendering, TicksRepaintOnlyWhatChangedAndThatKeepsThePicture
 
 }
 
+// The column picture that the ticks build piece by piece must be the one a rebuild from the
+// kept samples draws at once (toggling SIDE off and on rebuilds it). At 1229 px a column holds
+// under half a period of 1 kHz, so a column whose span is not joined to its neighbour, or whose
+// neighbour's overlap was wiped, shows as a dark seam through the trace.
+TEST_F (OscilloscopeRendering, ColumnsBuiltTickByTickEqualTheColumnsRebuiltAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        bool spectral, hostPlaying, noise;
+        bool zoomedIn = false; // "1/16" at 32 times: fewer samples than columns, so empty columns
+    };
+    // Free running first: once the host has played, the view never runs free again.
+    const Case cases[] = {
+        { "plain, free running, sine", false, false, false },
+        { "plain, free running, noise", false, false, true },
+        { "spectral, free running, sine", true, false, false },
+        { "spectral, free running, noise", true, false, true },
+        { "plain, tempo synced, sine", false, true, false },
+        { "plain, tempo synced, noise", false, true, true },
+        { "spectral, tempo synced, sine", true, true, false },
+        { "spectral, tempo synced, noise", true, true, true },
+        { "plain, zoomed in, split, ghost, noise", false, true, true, true },
+        { "spectral, zoomed in, split, ghost, noise", true, true, true, true },
+    };
+
+    // Noise from a hash of the sample index, so every run draws the same picture.
+    auto noiseAt = [] (long long n, int channel)
+    {
+        juce::Random random (n * 2 + channel + 1);
+        return 0.5f * (2.0f * random.nextFloat() - 1.0f);
+    };
+
+    view.setSize (1291, 300); // a plot 1229 px wide
+
+    for (const auto& c : cases)
+    {
+        if (c.noise)
+        {
+            left = [noiseAt] (long long n) { return noiseAt (n, 0); };
+            right = [noiseAt] (long long n) { return noiseAt (n, 1); };
+        }
+        else
+        {
+            left = right = [] (long long n) { return sineAt (n, 1000.0); }; // -6 dBFS
+        }
+
+        view.setSpectralColouring (c.spectral);
+
+        if (c.zoomedIn && view.getZoom() < 32.0f)
+        {
+            view.setTimeDivision (0);
+            view.setSplitView (true);
+            view.setSidechainAvailable (true);
+            view.setGhostVisible (true);
+            feedGhost = true;
+
+            for (int step = 0; step < 5; ++step) // doubling each time
+                view.mouseWheelMove (mouseAt (view, { 300.0f, 150.0f }), juce::MouseWheelDetails { 0.0f, 0.5f, false, false, false });
+        }
+
+        run (1, c.hostPlaying);
+        snapshot(); // the full redraw, from which the ticks go on
+
+        run (40, c.hostPlaying); // 30,720 samples: past the end of the 24,000-sample window
+        const auto builtByTicks = snapshot();
+
+        view.setSecondaryVisible (false);
+        view.setSecondaryVisible (true);
+        const auto rebuilt = snapshot();
+
+        const auto fileName = juce::String (c.name).replace (", ", "_").replace (" ", "_");
+        dumpIfAsked (builtByTicks, "scope_ticks_" + fileName);
+        dumpIfAsked (rebuilt, "scope_rebuilt_" + fileName);
+        // One level at most: the anti-aliased edge of a path drawn in pieces may round one level
+        // apart from the same edge drawn whole.
+        EXPECT_LE (viewtest::largestChannelDifference (builtByTicks, rebuilt), 1) << c.name;
+    }
+}
+
 TEST_F (OscilloscopeRendering, AFreeRunningTickRepaintsANarrowStrip)
 {
     // At 500 ms a tick of 768 samples covers 17 of the 538 columns; with the sweep's fade the
