@@ -137,6 +137,14 @@ void XTestInput::clickOn (const juce::Component& component, juce::Point<int> loc
     click (at.x, at.y);
 }
 
+void XTestInput::focusWindow (unsigned long window)
+{
+    if (display == nullptr || window == 0)
+        return;
+    XSetInputFocus (display, (Window) window, RevertToPointerRoot, CurrentTime);
+    XFlush (display);
+}
+
 void XTestInput::sync (int settleMs)
 {
     if (display != nullptr)

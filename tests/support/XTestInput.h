@@ -59,6 +59,10 @@ public:
     /** The screen pixel of a point of a component. */
     static juce::Point<int> screenPixelOf (const juce::Component& component, juce::Point<int> local);
 
+    /** Gives the X keyboard focus to a window (an X window id, such as a JUCE peer's native
+        handle), so keys reach it even when another client moved the focus elsewhere. */
+    void focusWindow (unsigned long window);
+
     /** Waits until the X server has handled every event sent so far, then runs JUCE's message
         loop for settleMs so that this process's windows have received and handled them. */
     void sync (int settleMs = 60);
