@@ -158,6 +158,10 @@ OvelinAudioProcessorEditor::OvelinAudioProcessorEditor (OvelinAudioProcessor& p)
     readSettingsAtOpen();
 
     setWantsKeyboardFocus (true);
+    // First in its window's focus order: a window that is activated gives the keyboard to the
+    // editor and its shortcuts, not to another control of the window (the standalone's
+    // notice band has a button).
+    setExplicitFocusOrder (1);
     addKeyListener (this);
 
     headerBar->setHintManager (&hintManager);
