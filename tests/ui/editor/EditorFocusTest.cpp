@@ -88,6 +88,14 @@ struct EditorFocus : EditorFixture
 
     /** The slope pill's index, which the S shortcut cycles. */
     int slope() { return editor->getHintBar().slopePill.getSelectedIndex(); }
+
+    /** Presses S and tells whether the slope shortcut acted. */
+    bool shortcutActs()
+    {
+        const int before = slope();
+        input.tapKey (XK_s);
+        return XTestInput::pumpUntil ([&] { return slope() != before; });
+    }
 };
 } // namespace
 
@@ -129,33 +137,22 @@ TEST_F (EditorFocus, AfterAClickOnAnyControlTheShortcutsActAndReturnDoesNotRepea
     input.tapKey (XK_space);
     input.sync();
     EXPECT_TRUE (hold.getToggleState()) << "Return or Space pressed the toggle again";
-    int before = slope();
-    input.tapKey (XK_s);
-    EXPECT_TRUE (XTestInput::pumpUntil ([&] { return slope() != before; })) << "S after a toggle click";
+    EXPECT_TRUE (shortcutActs()) << "S after a toggle click";
 
-    // A dropdown pill of the hint bar: its menu, closed with Escape.
-    input.clickOn (e.getHintBar().fftPill);
-    ASSERT_TRUE (XTestInput::pumpUntil ([] { return modalCount() > 0; })) << "no menu";
-    input.tapKey (XK_Escape);
-    ASSERT_TRUE (XTestInput::pumpUntil ([] { return modalCount() == 0; }));
-    input.tapKey (XK_Return);
-    input.sync();
-    EXPECT_EQ (modalCount(), 0) << "Return opened the dropdown's menu again";
-    before = slope();
-    input.tapKey (XK_s);
-    EXPECT_TRUE (XTestInput::pumpUntil ([&] { return slope() != before; })) << "S after a dropdown click";
-
-    // The header's help pill: its menu, closed with Escape.
-    input.clickOn (e.getHeaderBar()->helpPill);
-    ASSERT_TRUE (XTestInput::pumpUntil ([] { return modalCount() > 0; })) << "no help menu";
-    input.tapKey (XK_Escape);
-    ASSERT_TRUE (XTestInput::pumpUntil ([] { return modalCount() == 0; }));
-    input.tapKey (XK_Return);
-    input.sync();
-    EXPECT_EQ (modalCount(), 0) << "Return opened the help menu again";
-    before = slope();
-    input.tapKey (XK_s);
-    EXPECT_TRUE (XTestInput::pumpUntil ([&] { return slope() != before; })) << "S after a header pill click";
+    // Pills that open a menu, closed with Escape: a dropdown of the hint bar, the header's help.
+    for (juce::Component* pill : { static_cast<juce::Component*> (&e.getHintBar().fftPill),
+                                   static_cast<juce::Component*> (&e.getHeaderBar()->helpPill) })
+    {
+        SCOPED_TRACE (pill->getName() + " " + typeid (*pill).name());
+        input.clickOn (*pill);
+        ASSERT_TRUE (XTestInput::pumpUntil ([] { return modalCount() > 0; })) << "no menu";
+        input.tapKey (XK_Escape);
+        ASSERT_TRUE (XTestInput::pumpUntil ([] { return modalCount() == 0; }));
+        input.tapKey (XK_Return);
+        input.sync();
+        EXPECT_EQ (modalCount(), 0) << "Return opened the menu again";
+        EXPECT_TRUE (shortcutActs()) << "S after the click";
+    }
 }
 
 // About chosen from the help menu with the mouse has the keyboard once the menu is gone:
@@ -175,9 +172,7 @@ TEST_F (EditorFocus, AboutFromTheHelpMenuClosesWithEscape)
     input.sync();
     EXPECT_EQ (modalCount(), 0) << "Return opened the help menu";
     EXPECT_TRUE (e.getAboutPanel() == nullptr || ! e.getAboutPanel()->isVisible());
-    const int before = slope();
-    input.tapKey (XK_s);
-    EXPECT_TRUE (XTestInput::pumpUntil ([&] { return slope() != before; })) << "S after About closed";
+    EXPECT_TRUE (shortcutActs()) << "S after About closed";
 }
 
 // Save Preset from the preset menu: the name field has the keyboard, a typed name and Return
