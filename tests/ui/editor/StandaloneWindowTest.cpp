@@ -110,7 +110,12 @@ private:
 class XSession
 {
 public:
-    XSession() : display (XOpenDisplay (nullptr)) {}
+    XSession() : display (XOpenDisplay (nullptr))
+    {
+        // Other tests' windows come and go while this one looks at the screen: a window gone
+        // between listing and asking is no error here (Xlib's default handler would exit).
+        XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    }
     ~XSession()
     {
         if (display != nullptr)
@@ -168,17 +173,27 @@ public:
         return { x, y, a.width, a.height };
     }
 
-    /** The geometry once it has stayed the same for a while (the program lays itself out
-        after it mapped the window). */
-    juce::Rectangle<int> settledGeometry (Window w) const
+    /** A window as X shows it. */
+    struct Shown
     {
-        auto last = geometry (w);
-        for (int stable = 0, waited = 0; stable < 4 && waited < 5000; waited += 50)
+        Window window = 0;
+        juce::Rectangle<int> bounds;
+    };
+
+    /** The program's window once it and its geometry have stayed the same for a while: the
+        program lays itself out, and may make its window anew, after it first mapped it. */
+    Shown settled (pid_t pid, const char* title = "Ovelin") const
+    {
+        Shown last;
+        for (int stable = 0, waited = 0; stable < 4 && waited < startTimeoutMs; waited += 50)
         {
-            juce::Thread::sleep (50);
-            const auto now = geometry (w);
-            stable = now == last ? stable + 1 : 0;
+            Shown now;
+            now.window = findWindow (pid, title);
+            if (now.window != 0)
+                now.bounds = geometry (now.window);
+            stable = now.window != 0 && now.window == last.window && now.bounds == last.bounds ? stable + 1 : 0;
             last = now;
+            juce::Thread::sleep (50);
         }
         return last;
     }
@@ -282,13 +297,13 @@ struct StandaloneWindow : ::testing::Test
         ASSERT_TRUE (juce::File (OVELIN_STANDALONE_PATH).existsAsFile());
     }
 
-    /** Starts the program and waits for its window. */
-    Window start (Standalone& program)
+    /** The program's window, once it is shown and laid out. */
+    XSession::Shown shownWindow (Standalone& program)
     {
         EXPECT_TRUE (program.started());
-        const auto window = x.waitForWindow (program.getPid(), "Ovelin");
-        EXPECT_NE (window, 0u) << "the program's window did not appear";
-        return window;
+        const auto shown = x.settled (program.getPid());
+        EXPECT_NE (shown.window, 0u) << "the program's window did not appear";
+        return shown;
     }
 
     XSession x;
@@ -302,10 +317,8 @@ TEST_F (StandaloneWindow, OpensAtTheStoredSizeCentredAndStoresTheSizeShownWhenCl
     int band = 0;
     {
         Standalone program (home);
-        const auto window = start (program);
+        const auto [window, shown] = shownWindow (program);
         ASSERT_NE (window, 0u);
-
-        const auto shown = x.settledGeometry (window);
         band = shown.getHeight() - 700;
         EXPECT_EQ (shown.getWidth(), 1300);
         EXPECT_TRUE (band == 0 || band == noticeBandHeight) << shown.toString();
@@ -316,8 +329,9 @@ TEST_F (StandaloneWindow, OpensAtTheStoredSizeCentredAndStoresTheSizeShownWhenCl
         // The user makes the window larger with the window manager, then closes it.
         x.resize (window, 1500, 650 + band);
         juce::Thread::sleep (300);
-        EXPECT_EQ (x.settledGeometry (window).getWidth(), 1500);
-        x.askToClose (window);
+        const auto resized = x.settled (program.getPid());
+        EXPECT_EQ (resized.bounds.getWidth(), 1500);
+        x.askToClose (resized.window);
         ASSERT_TRUE (program.waitForExit (quitTimeoutMs));
     }
     EXPECT_EQ (storedSetting (home, SettingsKeys::editorWidth), "1500");
@@ -326,9 +340,8 @@ TEST_F (StandaloneWindow, OpensAtTheStoredSizeCentredAndStoresTheSizeShownWhenCl
     // The next start comes back at that size.
     {
         Standalone program (home);
-        const auto window = start (program);
+        const auto [window, shown] = shownWindow (program);
         ASSERT_NE (window, 0u);
-        const auto shown = x.settledGeometry (window);
         EXPECT_EQ (shown.getWidth(), 1500);
         EXPECT_EQ (shown.getHeight(), 650 + band);
         EXPECT_TRUE (screen.contains (shown)) << shown.toString();
@@ -348,9 +361,8 @@ TEST_F (StandaloneWindow, AWindowLargerThanTheScreenIsShrunkOntoIt)
     const auto home = homeWithSettings ("standalone-large", { { SettingsKeys::editorWidth, "2200" }, { SettingsKeys::editorHeight, "1200" } });
 
     Standalone program (home);
-    const auto window = start (program);
+    const auto [window, shown] = shownWindow (program);
     ASSERT_NE (window, 0u);
-    const auto shown = x.settledGeometry (window);
     EXPECT_TRUE (screen.contains (shown)) << shown.toString();
     EXPECT_EQ (shown.getWidth(), screen.getWidth());
     x.askToClose (window);
@@ -364,9 +376,8 @@ TEST_F (StandaloneWindow, TheHelpMenuOpensTheAudioSettings)
 {
     const auto home = homeWithSettings ("standalone-menu", {});
     Standalone program (home);
-    const auto window = start (program);
+    const auto [window, shown] = shownWindow (program);
     ASSERT_NE (window, 0u);
-    const auto shown = x.settledGeometry (window);
     const int band = shown.getHeight() - 600;
 
     // The "?" pill: 28 px wide at the right end of the 40 px header, 12 px from the edge.
