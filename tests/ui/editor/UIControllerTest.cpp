@@ -326,7 +326,7 @@ TEST (UIController, ATextFieldWithTheKeyboardTakesItsKeysAndCtrl)
     h.textEntry = true;
     h.panelOpen = true;
     EXPECT_TRUE (h.controller.routeKeyPress (KeyPress (KeyPress::escapeKey), h.routing()));
-    EXPECT_EQ (h.calls, Calls { "closePanel" }) << "Escape a field leaves to its owner still closes the panel";
+    EXPECT_EQ (h.calls, Calls { "closePanel" }) << "an Escape the field passes on still closes the panel";
     h.controller.keyCaptureHook = [] (const KeyPress&) { return true; };
     EXPECT_TRUE (h.controller.routeKeyPress (KeyPress ('G'), h.routing())) << "the Keys tab's capture";
 }
