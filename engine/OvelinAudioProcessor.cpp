@@ -224,7 +224,7 @@ void OvelinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (auto display = getDisplayState(); display.isValid())
         state.appendChild (display, nullptr);
 
-    if (const auto xml = state.createXml())
+    if (const auto xml = PluginState::toXml (state)) // numbers in their shortest exact form
         copyXmlToBinary (*xml, destData);
 }
 

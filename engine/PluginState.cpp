@@ -1,11 +1,15 @@
 #include "engine/PluginState.h"
+
+#include "engine/NumberText.h"
 #include "engine/SafeXmlReader.h"
 
 #include <cmath>
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace PluginState
 {
@@ -15,10 +19,15 @@ namespace
 constexpr juce::uint32 binaryXmlMagic = 0x21324356;
 constexpr int headerBytes = 8;
 
+bool isNumericValue (const juce::var& value)
+{
+    return value.isInt() || value.isInt64() || value.isDouble() || value.isBool();
+}
+
 /** The number a stored value holds, or nothing when it is not a finite number. */
 std::optional<double> finiteNumber (const juce::var& value)
 {
-    if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
+    if (isNumericValue (value))
     {
         const double number = value;
         return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
@@ -40,6 +49,25 @@ std::optional<double> finiteNumber (const juce::var& value)
     return number;
 }
 
+/** A number read from text as a value that converts back without loss: an int for a whole
+    number in int's range (so it is written back as it was read), else the double itself.
+    The framework's own text reading loses the sign of -0 and numbers below 1e-308, so the
+    text is never left for it to read. */
+juce::var exactValue (double number)
+{
+    const bool whole = number == std::trunc (number) && std::abs (number) <= (double) std::numeric_limits<int>::max()
+                       && ! (number == 0.0 && std::signbit (number));
+    return whole ? juce::var ((int) number) : juce::var (number);
+}
+
+/** The shortest text that reads back as exactly this double; a whole number keeps ".0", as
+    the framework writes it, so the files look as they did. */
+juce::String numberText (double value)
+{
+    const auto text = NumberText::shortest (value);
+    return (! std::isfinite (value) || text.containsAnyOf (".e")) ? text : text + ".0";
+}
+
 struct DisplayRange
 {
     const char* property;
@@ -56,11 +84,54 @@ constexpr DisplayRange displayRanges[] = {
     { "fftOrder", 8, 14 },        { "overlapFactor", 2, 16 },   { "curveDecay", 0, 1 },
     { "slope", -9, 9 },           { "smoothing", 0, 3 },
 };
+
+/** Whether the elements below element and the attributes of all of them stay within
+    maxDisplayEntries each. Walks without recursion and stops as soon as a count passes. */
+bool isWithinDisplayLimits (const juce::XmlElement& element)
+{
+    int elements = 0;
+    int attributes = element.getNumAttributes();
+    std::vector<const juce::XmlElement*> pending { &element };
+
+    while (! pending.empty())
+    {
+        const auto* next = pending.back();
+        pending.pop_back();
+
+        for (const auto* child : next->getChildIterator())
+        {
+            attributes += child->getNumAttributes();
+
+            if (++elements > maxDisplayEntries || attributes > maxDisplayEntries)
+                return false;
+
+            pending.push_back (child);
+        }
+    }
+
+    return attributes <= maxDisplayEntries;
+}
+
+void writeExactNumbers (const juce::ValueTree& tree, juce::XmlElement& xml)
+{
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+
+        if (const auto& value = tree.getProperty (name); value.isDouble())
+            xml.setAttribute (name, numberText ((double) value)); // replaced in place: the order stays
+    }
+
+    // createXml writes one element per child, in order; depth is bounded by the tree's own.
+    int index = 0;
+    for (auto* child : xml.getChildIterator())
+        writeExactNumbers (tree.getChild (index++), *child);
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseBlock (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= headerBytes)
+    if (data == nullptr || sizeInBytes <= headerBytes || sizeInBytes > maxBlockBytes)
         return {};
 
     const auto* bytes = static_cast<const char*> (data);
@@ -78,7 +149,26 @@ std::unique_ptr<juce::XmlElement> parseBlock (const void* data, int sizeInBytes)
 
     // The block comes from the host's session file: it is parsed under the rules for outside
     // input (checked UTF-8, no document type, bounded nesting, no repeated attribute).
-    return SafeXmlReader::parseBytes (text);
+    auto xml = SafeXmlReader::parseBytes (text);
+
+    if (xml == nullptr)
+        return {};
+
+    for (const auto* child : xml->getChildIterator())
+        if ((child->hasTagName (displayType) || child->hasTagName (legacyDisplayType)) && ! isWithinDisplayLimits (*child))
+            return {};
+
+    return xml;
+}
+
+std::unique_ptr<juce::XmlElement> toXml (const juce::ValueTree& tree)
+{
+    auto xml = tree.createXml();
+
+    if (xml != nullptr)
+        writeExactNumbers (tree, *xml);
+
+    return xml;
 }
 
 void sanitiseParameters (juce::ValueTree& parametersTree, const juce::AudioProcessorValueTreeState& parameters)
@@ -101,8 +191,8 @@ void sanitiseParameters (juce::ValueTree& parametersTree, const juce::AudioProce
 
         const auto range = parameter->getNormalisableRange();
         const auto clamped = juce::jlimit ((double) range.start, (double) range.end, *number);
-        if (clamped != *number)
-            child.setProperty (valueProperty, clamped, nullptr);
+        if (clamped != *number || ! isNumericValue (child.getProperty (valueProperty)))
+            child.setProperty (valueProperty, exactValue (clamped), nullptr);
     }
 }
 
@@ -121,8 +211,8 @@ void sanitiseDisplayState (juce::ValueTree& displayTree)
         }
 
         const auto clamped = juce::jlimit (range.minimum, range.maximum, *number);
-        if (clamped != *number)
-            displayTree.setProperty (range.property, clamped, nullptr);
+        if (clamped != *number || ! isNumericValue (displayTree.getProperty (range.property)))
+            displayTree.setProperty (range.property, exactValue (clamped), nullptr);
     }
 }
 } // namespace PluginState

@@ -16,19 +16,36 @@ inline constexpr const char* displayType = "Display";
 inline constexpr const char* legacyDisplayType = "DisplaySettings"; // older name of the display child
 inline constexpr const char* presetNameProperty = "presetName";
 
-/** The XML inside a state block, or null when the block is too short, has another magic
-    number, a length of 0 or below, a document type declaration, nesting deeper than any
-    state holds, or does not parse. A length
-    field larger than the block is cut to the bytes present. */
+/** A real state block is a few kilobytes (twelve parameters, eighteen display properties);
+    a larger one is refused before it is read, so a hostile session cannot make a restore
+    take seconds and gigabytes. */
+inline constexpr int maxBlockBytes = 1024 * 1024;
+/** The display child holds eighteen attributes and no child elements. It is copied whole
+    every 200 ms while an editor is open, so it must stay small: a display child with more
+    elements below it, or more attributes in all, than this refuses the block. */
+inline constexpr int maxDisplayEntries = 256;
+
+/** The XML inside a state block, or null when the block is larger than maxBlockBytes or too
+    short, has another magic number, a length of 0 or below, a document type declaration,
+    nesting deeper than any state holds, a display child ("Display" or "DisplaySettings")
+    beyond maxDisplayEntries, or does not parse. A length field larger than the block is cut
+    to the bytes present. */
 std::unique_ptr<juce::XmlElement> parseBlock (const void* data, int sizeInBytes);
+
+/** The tree as XML, as the framework's createXml writes it, except that every double is
+    written in its shortest exact form (the framework keeps too few digits for some), so that
+    it reads back as the very same number. Null for an invalid tree. */
+std::unique_ptr<juce::XmlElement> toXml (const juce::ValueTree& tree);
 
 /** Prepares a restored "Parameters" tree for the parameter state: a value that is not a
     finite number is removed (so the parameter takes its default), any other value is
-    clamped to its parameter's range. */
+    clamped to its parameter's range and kept as the number itself (read exactly), not as
+    text. */
 void sanitiseParameters (juce::ValueTree& parametersTree, const juce::AudioProcessorValueTreeState& parameters);
 
 /** Prepares a restored display tree: a display property whose value is not a finite number
     is removed (the editor then leaves that control as it is), a number outside the
-    property's range is clamped. Other properties ("presetName") are kept as they are. */
+    property's range is clamped, and every display number is kept as the number itself (read
+    exactly), not as text. Other properties ("presetName") are kept as they are. */
 void sanitiseDisplayState (juce::ValueTree& displayTree);
 } // namespace PluginState

@@ -3,6 +3,7 @@
 #include "engine/PluginState.h"
 #include "engine/SafeXmlReader.h"
 #include "platform/Folders.h"
+#include "platform/SafeFile.h"
 
 namespace
 {
@@ -45,6 +46,26 @@ const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, c
             return child;
 
     return nullptr;
+}
+/** defaults with every property of values copied onto it: a default is replaced where it
+    stands, a property defaults lack is added after them. A new tree, because setProperty
+    keeps an old double that lies within 2.2e-16 of the new one (so 0 would stay for -0 or
+    1e-300). */
+juce::ValueTree withValuesOf (const juce::ValueTree& defaults, const juce::ValueTree& values)
+{
+    juce::ValueTree merged (defaults.getType());
+
+    for (int i = 0; i < defaults.getNumProperties(); ++i)
+    {
+        const auto name = defaults.getPropertyName (i);
+        merged.setProperty (name, values.hasProperty (name) ? values.getProperty (name) : defaults.getProperty (name), nullptr);
+    }
+
+    for (int i = 0; i < values.getNumProperties(); ++i)
+        if (const auto name = values.getPropertyName (i); ! merged.hasProperty (name))
+            merged.setProperty (name, values.getProperty (name), nullptr);
+
+    return merged;
 }
 } // namespace
 
@@ -92,13 +113,20 @@ juce::Array<PresetInfo> PresetManager::getPresetList() const
 {
     juce::Array<PresetInfo> presets;
 
-    for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetSuffix))
+    // The folder is read with the system's own calls: a name that is not valid UTF-8 (an old
+    // Latin-1 name, say) is left out before any string or file is made of it.
+    for (const auto& fileName : SafeFile::regularFileNames (presetFolder))
     {
-        // Everything before the last dot (JUCE would keep a leading dot as part of the name).
-        const auto name = file.getFileName().upToLastOccurrenceOf (".", false, false);
+        if (! fileName.endsWith (presetSuffix))
+            continue;
 
+        // Everything before the last dot (JUCE would keep a leading dot as part of the name).
+        const auto name = fileName.upToLastOccurrenceOf (".", false, false);
+
+        // Joined as a path, not through getChildFile, which would take "~name.xml" for the
+        // home folder of a user "name.xml".
         if (name.isNotEmpty()) // ".xml" alone names no preset
-            presets.add ({ name, file });
+            presets.add ({ name, juce::File (presetFolder.getFullPathName() + "/" + fileName) });
     }
 
     std::stable_sort (presets.begin(), presets.end(), [] (const PresetInfo& a, const PresetInfo& b)
@@ -136,12 +164,7 @@ bool PresetManager::loadPreset (const PresetInfo& preset)
         {
             // Unusable numbers count as missing; the rest is limited to the editor's ranges.
             PluginState::sanitiseDisplayState (fromFile);
-
-            for (int i = 0; i < fromFile.getNumProperties(); ++i)
-            {
-                const auto name = fromFile.getPropertyName (i);
-                display.setProperty (name, fromFile.getProperty (name), nullptr);
-            }
+            display = withValuesOf (display, fromFile);
 
             for (const auto* setting : analysisSettings)
                 if (! fromFile.hasProperty (setting))
@@ -213,16 +236,18 @@ bool PresetManager::savePreset (const juce::String& name)
 
     juce::XmlElement root (presetTag);
 
-    if (parameterState.isValid())
-        if (auto xml = parameterState.createXml())
-            root.addChildElement (xml.release());
+    // Numbers in their shortest exact form, so that a saved preset loads the very same values.
+    if (auto xml = PluginState::toXml (parameterState))
+        root.addChildElement (xml.release());
 
-    if (display.isValid())
-        if (auto xml = display.createXml())
-            root.addChildElement (xml.release());
+    if (auto xml = PluginState::toXml (display))
+        root.addChildElement (xml.release());
 
-    // JUCE writes a temporary file and renames it: a failed save leaves an older preset intact.
-    if (! root.writeTo (file))
+    // The framework's default text form (declaration, CRLF, attributes wrapped at 60 columns),
+    // written atomically: a full disk or any other failure leaves an older preset intact.
+    const auto text = root.toString();
+
+    if (! SafeFile::writeAtomically (file, std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8())))
         return false;
 
     currentPresetName = trimmed;

@@ -44,7 +44,8 @@ public:
     /** Called after a preset replaced the parameters (may be empty). */
     std::function<void()> onParametersReplaced;
 
-    /** The *.xml files directly in the preset folder, sorted by name ignoring case. */
+    /** The *.xml files directly in the preset folder, sorted by name ignoring case. A file
+        whose name is not valid UTF-8 is left out (it could not be shown or opened by name). */
     juce::Array<PresetInfo> getPresetList() const;
 
     /** Applies a preset file. False when it cannot be read or holds no usable "Parameters":
@@ -54,7 +55,8 @@ public:
 
     /** Saves the current parameters and display state under the trimmed name, replacing a
         preset of that name. False, with nothing changed, for a name that is not a plain file
-        name (isValidPresetName) or when the file cannot be written. */
+        name (isValidPresetName) or when the file cannot be written in full (an older preset
+        of that name is then left as it was). */
     bool savePreset (const juce::String& name);
 
     /** Deletes a preset file of the preset folder; false when there is no such file. Deleting

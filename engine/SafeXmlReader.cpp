@@ -1,6 +1,7 @@
 #include "engine/SafeXmlReader.h"
 
 #include "engine/Utf8Text.h"
+#include "platform/SafeFile.h"
 
 #include <pugixml.hpp>
 
@@ -145,29 +146,18 @@ Result readFile (const juce::File& file, juce::int64 maxBytes, int maxDepth)
 {
     Result result;
 
-    if (! file.exists())
+    // A FIFO, device or folder in the file's place is refused without waiting or reading on.
+    const auto read = SafeFile::readRegularFile (file, (std::size_t) juce::jmax ((juce::int64) 0, maxBytes));
+
+    if (read.status == SafeFile::ReadStatus::missing)
         return result;
 
     result.outcome = Outcome::unusable;
 
-    if (file.isDirectory() || file.getSize() > maxBytes)
+    if (! read.ok())
         return result;
 
-    juce::FileInputStream stream (file);
-
-    if (! stream.openedOk())
-        return result;
-
-    // Read one byte more than allowed: the size may have changed since it was asked.
-    juce::MemoryBlock block;
-    const auto bytesRead = stream.readIntoMemoryBlock (block, (ssize_t) maxBytes + 1);
-
-    if ((juce::int64) bytesRead > maxBytes)
-        return result;
-
-    // An empty block has no data pointer at all.
-    const auto bytes = block.isEmpty() ? std::string_view()
-                                       : std::string_view (static_cast<const char*> (block.getData()), block.getSize());
+    const std::string_view bytes (read.bytes);
 
     if (isBlank (Utf8Text::withoutByteOrderMark (bytes)))
     {

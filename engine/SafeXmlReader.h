@@ -30,7 +30,8 @@ enum class Outcome
 {
     parsed,      // the result holds the root element
     missing,     // the file does not exist
-    unusable     // the file exists but is a folder, unreadable, too large, not UTF-8 or not acceptable XML
+    unusable     // the file exists but is not a regular file (a folder, FIFO or device), is unreadable,
+                 // too large, not UTF-8 or not acceptable XML
 };
 
 struct Result
@@ -39,7 +40,8 @@ struct Result
     std::unique_ptr<juce::XmlElement> root;
 };
 
-/** Reads and parses a file of at most maxBytes bytes. A file that is empty or holds only
+/** Reads (SafeFile::readRegularFile: without blocking, regular files only) and parses a
+    file of at most maxBytes bytes. A file that is empty or holds only
     white space counts as parsed without a root (outcome parsed, root null). */
 Result readFile (const juce::File& file, juce::int64 maxBytes, int maxDepth = defaultMaxDepth);
 

@@ -1,5 +1,7 @@
 #include "engine/XmlTextWriter.h"
 
+#include "platform/SafeFile.h"
+
 namespace XmlTextWriter
 {
 namespace
@@ -116,20 +118,6 @@ juce::String toDocument (const juce::XmlElement& element)
 bool writeDocumentFile (const juce::XmlElement& element, const juce::File& target)
 {
     const auto text = toDocument (element);
-    juce::TemporaryFile temporary (target);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk() || ! out.write (text.toRawUTF8(), text.getNumBytesAsUTF8()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return SafeFile::writeAtomically (target, std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()));
 }
 } // namespace XmlTextWriter

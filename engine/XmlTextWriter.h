@@ -18,8 +18,8 @@ juce::String toSingleLine (const juce::XmlElement& element);
     CRLF line ends, as JUCE's writeTo writes files. */
 juce::String toDocument (const juce::XmlElement& element);
 
-/** Writes toDocument's text to a temporary file beside the target, then moves it over the
-    target, so a reader sees the old or the new file and a failed write leaves the old one.
-    False when any step fails. */
+/** Writes toDocument's text through SafeFile::writeAtomically: a reader sees the old or the
+    new file, and a failed write (a full disk included) leaves the old one and no temporary
+    file. False when any step fails. */
 bool writeDocumentFile (const juce::XmlElement& element, const juce::File& target);
 } // namespace XmlTextWriter

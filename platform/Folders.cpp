@@ -1,9 +1,13 @@
 #include "platform/Folders.h"
 
 #include "engine/Utf8Text.h"
+#include "platform/SafeFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <pwd.h>
+#include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace Folders
@@ -12,6 +16,9 @@ namespace
 {
 const char* const makerFolderName = "Kestrune";
 const char* const productFolderName = "Ovelin";
+
+/** user-dirs.dirs names a dozen folders in well under a kilobyte; nothing longer is read. */
+constexpr std::size_t maxUserDirsBytes = 64 * 1024;
 
 juce::File existingFolderOr (const juce::File& candidate, const juce::File& fallback)
 {
@@ -26,6 +33,35 @@ std::optional<juce::File> absoluteFolderFromEnvironment (const char* name)
         return juce::File (*value);
 
     return std::nullopt;
+}
+
+/** The text after "variable=" on the last line of user-dirs.dirs that assigns it; nothing when
+    no line does, the last one's value is not valid UTF-8, or the file cannot be read. */
+std::optional<juce::String> lastUserDirsValue (const char* variable)
+{
+    const auto read = SafeFile::readRegularFile (getUserConfigFolder().getChildFile ("user-dirs.dirs"), maxUserDirsBytes);
+
+    if (! read.ok())
+        return std::nullopt;
+
+    const auto prefix = std::string (variable) + "=";
+    const std::string_view bytes (read.bytes);
+    std::optional<std::string_view> value;
+
+    for (std::size_t start = 0; start < bytes.size();)
+    {
+        const auto end = std::min (bytes.find ('\n', start), bytes.size());
+        auto line = bytes.substr (start, end - start);
+        start = end + 1;
+
+        while (! line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix (1);
+
+        if (line.substr (0, prefix.size()) == prefix)
+            value = line.substr (prefix.size());
+    }
+
+    return value.has_value() ? Utf8Text::toString (*value) : std::nullopt;
 }
 } // namespace
 
@@ -43,7 +79,8 @@ juce::File getHomeFolder()
         return *home;
 
     if (const auto* entry = getpwuid (getuid()); entry != nullptr && entry->pw_dir != nullptr)
-        return juce::File (juce::CharPointer_UTF8 (entry->pw_dir));
+        if (const auto folder = Utf8Text::toString (entry->pw_dir); folder.has_value() && juce::File::isAbsolutePath (*folder))
+            return juce::File (*folder);
 
     return juce::File ("/tmp");
 }
@@ -86,7 +123,9 @@ juce::File getPresetFolder()
 
 juce::File getDocumentsFolder()
 {
-    return existingFolderOr (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), getHomeFolder());
+    // Not JUCE's special location: it builds text from $HOME and user-dirs.dirs unchecked.
+    const auto home = getHomeFolder();
+    return existingFolderOr (findXdgUserFolder ("XDG_DOCUMENTS_DIR"), existingFolderOr (home.getChildFile ("Documents"), home));
 }
 
 juce::File findXdgUserFolder (const char* variable)
@@ -106,17 +145,13 @@ juce::File findXdgUserFolder (const char* variable)
         return folder == home ? juce::File() : folder;
     };
 
-    juce::StringArray lines;
-    getUserConfigFolder().getChildFile ("user-dirs.dirs").readLines (lines);
+    // The file is shell syntax: a later assignment replaces an earlier one. A value whose
+    // bytes are not UTF-8 counts as unset, as does a file that is not a small regular file.
+    if (const auto value = lastUserDirsValue (variable))
+        return resolve (*value);
 
-    // The file is shell syntax: a later assignment replaces an earlier one.
-    const juce::String prefix = juce::String (variable) + "=";
-    for (int i = lines.size(); --i >= 0;)
-        if (const auto line = lines[i].trim(); line.startsWith (prefix))
-            return resolve (line.substring (prefix.length()));
-
-    if (const char* value = std::getenv (variable); value != nullptr)
-        return resolve (juce::CharPointer_UTF8 (value));
+    if (const auto value = environmentText (variable))
+        return resolve (*value);
 
     return {};
 }

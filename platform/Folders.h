@@ -16,7 +16,8 @@ namespace Folders
     not valid UTF-8 (such a value counts as unset). */
 std::optional<juce::String> environmentText (const char* name);
 
-/** The user's home folder ($HOME, else the password database's entry). */
+/** The user's home folder ($HOME, else the password database's entry; each only when it is an
+    absolute path of valid UTF-8), else /tmp. */
 juce::File getHomeFolder();
 
 /** The per-user configuration root: $XDG_CONFIG_HOME or ~/.config. */
@@ -39,15 +40,16 @@ juce::File getSettingsFile();
 /** The folder of the user's presets: <config root>/Kestrune/Ovelin/Presets. */
 juce::File getPresetFolder();
 
-/** The user's Documents folder when it exists, else the home folder
-    (the start folder of file dialogs). */
+/** The user's Documents folder (the XDG one, else ~/Documents) when it exists, else the home
+    folder (the start folder of file dialogs). */
 juce::File getDocumentsFolder();
 
 /** The folder that the user's XDG user-dirs file (user-dirs.dirs in the configuration
     root) names for the variable (such as "XDG_PICTURES_DIR"), else the environment
     variable of that name; an empty File when neither names an absolute folder other than
     home itself (xdg-user-dirs writes "$HOME" for a folder the user switched off). The
-    folder need not exist. */
+    folder need not exist. A value that is not valid UTF-8 counts as unset; the file is read
+    only when it is a regular file of at most 64 KiB. */
 juce::File findXdgUserFolder (const char* variable);
 
 /** The folder below which snapshots are saved, the first that exists of: the XDG

@@ -1,11 +1,14 @@
 #include "platform/SafeFile.h"
 
+#include "engine/Utf8Text.h"
+
 #include <cerrno>
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -210,6 +213,54 @@ ReadResult readRegularFile (const std::string& path, std::size_t maxBytes)
 ReadResult readRegularFile (const juce::File& file, std::size_t maxBytes)
 {
     return readRegularFile (pathOf (file), maxBytes);
+}
+
+std::vector<juce::String> regularFileNames (const juce::File& folder)
+{
+    std::vector<juce::String> names;
+    const auto path = pathOf (folder);
+
+    if (path.empty())
+        return names;
+
+    // O_DIRECTORY: a FIFO or device in the folder's place is refused at once, never opened.
+    const int fd = ::open (path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+
+    if (fd < 0)
+        return names;
+
+    DIR* stream = ::fdopendir (fd);
+
+    if (stream == nullptr)
+    {
+        ::close (fd);
+        return names;
+    }
+
+    while (const auto* entry = ::readdir (stream))
+    {
+        const std::string_view name (entry->d_name);
+
+        if (name == "." || name == "..")
+            continue;
+
+        // The type from the entry when the file system gives it; a link or an unknown type
+        // is asked for, following the link.
+        bool regular = entry->d_type == DT_REG;
+
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+        {
+            struct stat info {};
+            regular = ::fstatat (fd, entry->d_name, &info, 0) == 0 && S_ISREG (info.st_mode);
+        }
+
+        if (regular)
+            if (auto text = Utf8Text::toString (name))
+                names.push_back (std::move (*text));
+    }
+
+    ::closedir (stream); // closes fd too
+    return names;
 }
 
 bool writeAtomically (const juce::File& target, std::string_view bytes)

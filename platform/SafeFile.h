@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /** Reading and writing whole files safely, below JUCE's streams.
 
@@ -43,6 +44,12 @@ struct ReadResult
 /** The whole content of a regular file of at most maxBytes bytes. */
 ReadResult readRegularFile (const juce::File& file, std::size_t maxBytes);
 ReadResult readRegularFile (const std::string& path, std::size_t maxBytes);
+
+/** The names of the regular files directly in folder (a link counts as what it names), read
+    with the system's own directory calls. A name whose bytes are not valid UTF-8 is left out:
+    no string is built from it, so it can neither be shown nor opened under a wrong name.
+    Empty when the folder cannot be read. In no particular order. */
+std::vector<juce::String> regularFileNames (const juce::File& folder);
 
 /** Replaces (or creates) target with exactly these bytes, atomically; false when anything
     failed, in which case the old file is as it was and no temporary file is left. The

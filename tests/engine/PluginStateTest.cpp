@@ -1,13 +1,17 @@
 #include "engine/IDisplayStateSync.h"
 #include "engine/OvelinAudioProcessor.h"
 #include "engine/ParameterLayout.h"
+#include "engine/PluginState.h"
 #include "support/ProcessorFixtures.h"
 #include "support/SignalBuilders.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -504,4 +508,140 @@ TEST (PluginState, RestoreWithoutEditorKeepsTheDspChannelMode)
     EXPECT_EQ (processor.getDsp().getChannelMode(), 1);
     EXPECT_EQ ((int) processor.getDisplayState().getProperty ("channelMode"), 3);
     pumpMessages();
+}
+
+TEST (PluginState, BlocksBeyondTheLimitsAreRefusedQuicklyAndChangeNothing)
+{
+    // A real state to compare with, then blocks around it that pass every other check.
+    OvelinAudioProcessor source;
+    for (const auto& [id, value] : changedValues)
+        setPlain (source, id, value);
+    source.replaceDisplayState (capturedDisplay());
+    const auto realBlock = saveState (source);
+    const auto real = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (realBlock.getData()) + 8));
+    ASSERT_NE (real, nullptr);
+
+    const auto withDisplayChildren = [&real] (int count, const char* displayName)
+    {
+        juce::XmlElement copy (*real);
+        auto* display = copy.getChildByName ("Display");
+        display->setTagName (displayName);
+        for (int i = 0; i < count; ++i)
+            display->createNewChildElement ("a");
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (copy, block);
+        return block;
+    };
+
+    const auto withPadding = [&real] (int bytes)
+    {
+        juce::XmlElement copy (*real);
+        copy.getChildByName ("Display")->setAttribute ("padding", juce::String::repeatedString ("x", bytes));
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (copy, block);
+        return block;
+    };
+
+    const auto manyAttributes = [&real]
+    {
+        juce::XmlElement copy (*real);
+        auto* display = copy.getChildByName ("Display");
+        for (int i = display->getNumAttributes(); i <= PluginState::maxDisplayEntries; ++i)
+            display->setAttribute ("extra" + juce::String (i), i);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (copy, block);
+        return block;
+    }();
+
+    const struct { const char* what; juce::MemoryBlock block; bool taken; } cases[] = {
+        { "a display child with 10,000 children", withDisplayChildren (10000, "Display"), false },
+        { "an older display child with 10,000 children", withDisplayChildren (10000, "DisplaySettings"), false },
+        { "a display child with one child too many", withDisplayChildren (PluginState::maxDisplayEntries + 1, "Display"), false },
+        { "a display child with 257 attributes", manyAttributes, false },
+        { "a block above 1 MiB", withPadding (PluginState::maxBlockBytes - (int) realBlock.getSize()), false },
+        { "a display child with 256 children", withDisplayChildren (PluginState::maxDisplayEntries, "Display"), true },
+        { "a block just under 1 MiB", withPadding (PluginState::maxBlockBytes - (int) realBlock.getSize() - 64), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        OvelinAudioProcessor target;
+        setPlain (target, "gain", -9.0f);
+        auto display = juce::ValueTree ("Display");
+        display.setProperty ("viewMode", 2, nullptr);
+        target.replaceDisplayState (display);
+
+        const auto start = std::chrono::steady_clock::now();
+        restore (target, c.block);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+
+        if (c.taken)
+        {
+            EXPECT_EQ (target.getStateGeneration(), 1);
+            EXPECT_EQ (plain (target, "gain"), -12.5f);
+            continue;
+        }
+
+        EXPECT_LT (elapsed, std::chrono::milliseconds (100));
+        EXPECT_EQ (target.getStateGeneration(), 0);
+        EXPECT_EQ (plain (target, "gain"), -9.0f);
+        EXPECT_TRUE (target.getDisplayState().isEquivalentTo (display));
+    }
+}
+
+TEST (PluginState, NumbersReadBackExactly)
+{
+    // JUCE wrote 1234567.8901234567 as 1234567.890123457, and its own reading of text turns
+    // -0 into 0 and anything below 1e-308 into 0.
+    const double written[] = { 1.0e-300, 1234567.8901234567, 0.1, -0.0, 3.4028234663852886e38, 3.4028235677973366e38,
+                               1.1754943508222875e-38, 1.0e39, -5.0e-324, 1.7976931348623157e308 };
+    const std::pair<double, double> decayAndSlope[] = { { 1.0e-300, -0.0 }, { 0.1, 8.999999999999998 },
+                                                        { 1.1754943508222875e-38, -1.0e-300 }, { 5.0e-324, 0.30000000000000004 } };
+    const auto sameBits = [] (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+
+    for (const auto& [decay, slope] : decayAndSlope)
+    {
+        SCOPED_TRACE (juce::String (decay, 17) + ", " + juce::String (slope, 17));
+        OvelinAudioProcessor source;
+        auto display = capturedDisplay();
+        display.setProperty ("curveDecay", decay, nullptr);
+        display.setProperty ("slope", slope, nullptr);
+        for (size_t i = 0; i < std::size (written); ++i)
+            display.setProperty ("number" + juce::String ((int) i), written[i], nullptr);
+        source.replaceDisplayState (display);
+        const auto block = saveState (source);
+
+        // The text in the block is exact for every number...
+        const auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8));
+        ASSERT_NE (xml, nullptr);
+        const auto* displayXml = xml->getChildByName ("Display");
+        ASSERT_NE (displayXml, nullptr);
+        for (size_t i = 0; i < std::size (written); ++i)
+        {
+            const auto text = displayXml->getStringAttribute ("number" + juce::String ((int) i)).toStdString();
+            double read = 1.0;
+            std::from_chars (text.data(), text.data() + text.size(), read);
+            EXPECT_TRUE (sameBits (read, written[i])) << text;
+        }
+
+        // ... and the restored display numbers are the very same.
+        OvelinAudioProcessor target;
+        restore (target, block);
+        ASSERT_EQ (target.getStateGeneration(), 1);
+        EXPECT_TRUE (sameBits ((double) target.getDisplayState().getProperty ("curveDecay"), decay));
+        EXPECT_TRUE (sameBits ((double) target.getDisplayState().getProperty ("slope"), slope));
+
+        // Parameters are floats: each comes back as the same float.
+        for (const auto& [id, value] : changedValues)
+            setPlain (source, id, value);
+        OvelinAudioProcessor again;
+        restore (again, saveState (source));
+        for (const auto& [id, value] : changedValues)
+        {
+            if (std::strcmp (id, "testSignalEnable") == 0)
+                continue; // always off after a restore
+            EXPECT_EQ (plain (again, id), plain (source, id)) << id;
+        }
+    }
 }

@@ -2,12 +2,21 @@
 #include "engine/PresetManager.h"
 #include "platform/Folders.h"
 #include "support/AllocationCounter.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -610,5 +619,163 @@ TEST_F (PresetManagerTest, AFailedSaveIsReportedAndNotTracked)
     EXPECT_EQ (manager->getCurrentPresetName(), "Saved");
     EXPECT_TRUE (manager->isModified());
     Folders::getPresetFolder().deleteFile();
+}
+
+// --- Files from outside: odd names, full disks, special files, exact numbers -----------------
+
+TEST_F (PresetManagerTest, NamesThatAreNotUtf8AreLeftOutOfTheList)
+{
+    // Byte names, as another program (or an older system's Latin-1 locale) may leave them.
+    const struct { const char* bytes; const char* listedAs; } cases[] = {
+        { "Voil\xc3\xa0 - my favourite preset.xml", "Voil\xc3\xa0 - my favourite preset" }, // valid UTF-8, accents
+        { "Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb8.xml", "Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb8" },
+        { "~root.xml", "~root" },                                                           // not a home folder
+        { "Voil\xe0 - my favourite preset.xml", nullptr },                                  // Latin-1 "a grave"
+        { "Null \xc0\x80 overlong.xml", nullptr },                                          // C0 80
+        { "Lone \x80 continuation.xml", nullptr },
+        { "Overlong \xe0\x80\xaf slash.xml", nullptr },
+        { "Truncated \xe2\x82.xml", nullptr },
+        { "Surrogate \xed\xa0\x80.xml", nullptr },
+    };
+
+    const auto folder = Folders::getPresetFolder().getFullPathName().toStdString();
+    juce::StringArray expected;
+
+    for (const auto& c : cases)
+    {
+        const auto path = folder + "/" + c.bytes;
+        const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE (fd, 0) << c.bytes;
+        const std::string content = "<Preset><Parameters><PARAM id=\"gain\" value=\"-7\"/></Parameters></Preset>";
+        ASSERT_EQ (::write (fd, content.data(), content.size()), (ssize_t) content.size());
+        ::close (fd);
+
+        if (c.listedAs != nullptr)
+            expected.add (juce::CharPointer_UTF8 (c.listedAs));
+    }
+
+    expected.sort (true);
+    juce::StringArray listed;
+
+    for (const auto& preset : manager->getPresetList())
+    {
+        listed.add (preset.name);
+        setPlainValue (processor, "gain", 0.0f);
+        EXPECT_TRUE (manager->loadPreset (preset)) << preset.name;
+        EXPECT_EQ (plainValue (processor, "gain"), -7.0f) << "the listed file is the one opened";
+    }
+
+    EXPECT_EQ (listed, expected);
+
+    // JUCE's own folder walk (the fixture's clean-up) must never meet such a name.
+    for (const auto& c : cases)
+        ::unlink ((folder + "/" + c.bytes).c_str());
+}
+
+TEST_F (PresetManagerTest, AFullDiskIsReportedAndLeavesTheOldPresetByteForByte)
+{
+    setPlainValue (processor, "gain", -3.0f);
+    ASSERT_TRUE (manager->savePreset ("Kept"));
+    juce::MemoryBlock before;
+    ASSERT_TRUE (presetFile ("Kept.xml").loadFileAsData (before));
+    ASSERT_GT (before.getSize(), 512u);
+
+    setPlainValue (processor, "gain", -9.0f);
+    {
+        ovelin::test::ScopedFileSizeLimit full (512);
+        EXPECT_FALSE (manager->savePreset ("Kept"));
+        EXPECT_FALSE (manager->savePreset ("New"));
+    }
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (presetFile ("Kept.xml").loadFileAsData (after));
+    EXPECT_EQ (after, before);
+    EXPECT_EQ (Folders::getPresetFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
+        << "no temporary or partial file left";
+    EXPECT_TRUE (manager->isModified());
+}
+
+TEST_F (PresetManagerTest, SpecialFilesAreRefusedAtOnceAndNeverWrittenThrough)
+{
+    const auto path = [this] (const char* name) { return presetFile (name).getFullPathName().toStdString(); };
+    ASSERT_EQ (::mkfifo (path ("Fifo.xml").c_str(), 0600), 0);
+    ASSERT_EQ (::symlink ("/dev/zero", path ("Zero.xml").c_str()), 0);
+    ASSERT_TRUE (presetFile ("Folder.xml").createDirectory());
+    ASSERT_TRUE (manager->savePreset ("Current"));
+    setPlainValue (processor, "gain", -4.0f);
+    const auto applied = display.applyCount;
+
+    for (const auto* name : { "Fifo", "Zero", "Folder" })
+    {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE (manager->loadPreset (entry (name))) << name;
+        EXPECT_FALSE (manager->savePreset (name)) << name;
+        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1)) << name;
+    }
+
+    EXPECT_EQ (plainValue (processor, "gain"), -4.0f);
+    EXPECT_EQ (display.applyCount, applied);
+    EXPECT_EQ (manager->getCurrentPresetName(), "Current");
+
+    struct stat info {};
+    ASSERT_EQ (::lstat (path ("Fifo.xml").c_str(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+    ASSERT_EQ (::lstat (path ("Zero.xml").c_str(), &info), 0);
+    EXPECT_TRUE (S_ISLNK (info.st_mode));
+    EXPECT_EQ (Folders::getPresetFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 4)
+        << "no temporary file left";
+
+    juce::StringArray names;
+    for (const auto& preset : manager->getPresetList())
+        names.add (preset.name);
+    EXPECT_EQ (names.joinIntoString ("|"), "Current") << "only regular files are presets";
+}
+
+TEST_F (PresetManagerTest, NumbersReadBackExactly)
+{
+    // JUCE wrote 1234567.8901234567 as 1234567.890123457, and its own reading of text turns
+    // -0 into 0 and anything below 1e-308 into 0.
+    const double written[] = { 1.0e-300, 1234567.8901234567, 0.1, -0.0, 3.4028234663852886e38, 3.4028235677973366e38,
+                               1.1754943508222875e-38, 1.0e39, -5.0e-324, 1.7976931348623157e308, -12.0 };
+    const std::pair<double, double> decayAndSlope[] = { { 1.0e-300, -0.0 }, { 0.1, 8.999999999999998 },
+                                                        { 1.1754943508222875e-38, -1.0e-300 }, { 5.0e-324, 0.30000000000000004 } };
+    const auto sameBits = [] (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+
+    for (const auto& pair : decayAndSlope)
+    {
+        const double decay = pair.first, slope = pair.second;
+        SCOPED_TRACE (juce::String (decay, 17) + ", " + juce::String (slope, 17));
+        manager->captureDisplayState = [&]
+        {
+            // A new tree: setProperty would keep an old double within 2.2e-16 of the new one.
+            juce::ValueTree tree ("Display");
+            tree.setProperty ("curveDecay", decay, nullptr);
+            tree.setProperty ("slope", slope, nullptr);
+            for (size_t i = 0; i < std::size (written); ++i)
+                tree.setProperty ("number" + juce::String ((int) i), written[i], nullptr);
+            return tree;
+        };
+
+        ASSERT_TRUE (manager->savePreset ("Exact"));
+
+        // The text in the file is exact for every number...
+        const auto xml = juce::parseXML (presetFile ("Exact.xml"));
+        ASSERT_NE (xml, nullptr);
+        const auto* displayXml = xml->getChildByName ("Display");
+        ASSERT_NE (displayXml, nullptr);
+        for (size_t i = 0; i < std::size (written); ++i)
+        {
+            const auto text = displayXml->getStringAttribute ("number" + juce::String ((int) i)).toStdString();
+            double read = 1.0;
+            std::from_chars (text.data(), text.data() + text.size(), read);
+            EXPECT_TRUE (sameBits (read, written[i])) << text;
+        }
+        EXPECT_EQ (displayXml->getStringAttribute ("number10"), "-12.0") << "whole numbers as the framework writes them";
+
+        // ... and the display properties the editor gets are the very same numbers.
+        ASSERT_TRUE (manager->loadPreset (entry ("Exact")));
+        EXPECT_TRUE (sameBits ((double) display.lastApplied.getProperty ("curveDecay"), decay));
+        EXPECT_TRUE (sameBits ((double) display.lastApplied.getProperty ("slope"), slope));
+    }
 }
 } // namespace

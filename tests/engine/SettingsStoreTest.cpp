@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -751,5 +752,42 @@ TEST_F (SettingsStoreTest, WithoutAStoredCountAnOldFileShowsFourPresetLines)
     EXPECT_EQ (analyser.lines[0].slope, 0.0f);
     EXPECT_EQ (analyser.lines[1].slope, -2.0f);
     EXPECT_EQ (analyser.lines[3].slope, -6.0f);
+}
+TEST_F (SettingsStoreTest, NumbersBeyondTheFloatRangeCountAsMissingWhereAFloatIsHandedOn)
+{
+    // Finite doubles that would become float infinities; the largest float itself is kept.
+    writeSettingsText (propertiesXml ({
+        { "lufsTarget", "1e300" }, { "lufsScaleMin", "1e300" }, { "lufsScaleMax", "1e301" },
+        { "uiScale", "1e39" }, { "displayBrightness", "-1e300" },
+        { "minDb", "-1e300" }, { "maxDb", "1e39" }, { "minFreq", "3.5e38" }, { "curveDecay", "1e300" },
+        { "slopeDb", "-1e39" }, { "refLineCount", "2" }, { "refLine0AnchorDb", "1e39" },
+        { "refLine0Slope", "1e300" }, { "refLine1AnchorDb", "-3.4028234663852886e38" } }));
+
+    float target = -23.0f, min = -15.0f, max = 2.0f;
+    loadLufsTarget (target);
+    loadLufsScale (min, max);
+    EXPECT_EQ (target, -23.0f);
+    EXPECT_EQ (min, -15.0f);
+    EXPECT_EQ (max, 2.0f);
+    EXPECT_EQ (loadUiScale (1.25f), 1.25f);
+    EXPECT_EQ (loadDisplayBrightness(), 1.0f);
+
+    RecordingAnalyser analyser;
+    loadSpectrumSettings (analyser, 2);
+    EXPECT_EQ (analyser.minDb, -90.0f);
+    EXPECT_EQ (analyser.maxDb, 3.0f);
+    EXPECT_LT (analyser.minDb, analyser.maxDb);
+    EXPECT_EQ (analyser.minHz, 20.0f);
+    EXPECT_EQ (analyser.decay, 0.95f) << "not handed on";
+    EXPECT_EQ (analyser.slope, 0.0f);
+    EXPECT_EQ (analyser.lines[0].anchorDb, -30.0f);
+    EXPECT_EQ (analyser.lines[0].slope, -3.0f);
+    EXPECT_EQ (analyser.lines[1].anchorDb, -FLT_MAX) << "the largest float is a float";
+
+    // Two values that differ only beyond float precision are no valid pair either.
+    writeSettingsText (propertiesXml ({ { "lufsScaleMin", "-10" }, { "lufsScaleMax", "-9.9999999999" } }));
+    loadLufsScale (min, max);
+    EXPECT_EQ (min, -15.0f);
+    EXPECT_EQ (max, 2.0f);
 }
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "platform/Folders.h"
 
+#include <algorithm>
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     ovelin::fuzz::initialiseProcess();
@@ -25,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
     }
 
-    const auto before = settings->getAllProperties();
+    const auto before = settings->getEntries();
     // Any change makes the whole file be written again.
     settings->setValue ("fuzzProbe", "1");
     ovelin::fuzz::require (settings->saveIfNeeded(), "an accepted settings file can be saved");
@@ -33,10 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto reread = SettingsFile::open (file);
     ovelin::fuzz::require (reread != nullptr, "a saved settings file reads back");
 
-    auto after = reread->getAllProperties();
-    after.remove ("fuzzProbe");
-    auto expected = before;
-    expected.remove ("fuzzProbe");
-    ovelin::fuzz::require (after == expected, "save and reload give the same settings");
+    // The probe went last (or kept the place of a probe key the input held).
+    const auto withoutProbe = [] (std::vector<std::pair<juce::String, juce::String>> entries)
+    {
+        entries.erase (std::remove_if (entries.begin(), entries.end(), [] (const auto& e) { return e.first == "fuzzProbe"; }),
+                       entries.end());
+        return entries;
+    };
+    ovelin::fuzz::require (withoutProbe (reread->getEntries()) == withoutProbe (before),
+                           "save and reload give the same settings, in the same order");
     return 0;
 }

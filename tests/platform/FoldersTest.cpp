@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <optional>
+#include <pwd.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -155,5 +160,116 @@ TEST (Folders, CacheLivesInXdgCacheHomeOrTheHiddenCacheFolderOfHome)
         ScopedEnvironment xdg ("XDG_CACHE_HOME", "/tmp/Voil\xe0");
         EXPECT_EQ (Folders::getOvelinCacheFolder(), home().getChildFile (".cache/Kestrune/Ovelin"));
     }
+}
+} // namespace
+
+namespace
+{
+// Byte strings as an environment or a user-dirs file may hold them; only the first is UTF-8.
+struct OddBytes
+{
+    const char* what;
+    const char* bytes;
+    bool valid;
+};
+
+const OddBytes oddNames[] = {
+    { "valid UTF-8 with accents", "Voil\xc3\xa0 Caf\xc3\xa9 \xe2\x82\xac", true },
+    { "Latin-1", "Voil\xe0 - my favourite", false },
+    { "C0 80", "null \xc0\x80 here", false },
+    { "lone continuation byte", "lone \x80 byte", false },
+    { "overlong slash", "over \xe0\x80\xaf long", false },
+};
+
+/** The password database's home when it is usable text; what HOME falls back to. */
+juce::File passwordHome()
+{
+    const auto* entry = getpwuid (getuid());
+    if (entry == nullptr || entry->pw_dir == nullptr)
+        return juce::File ("/tmp");
+    const juce::String text (juce::CharPointer_UTF8 (entry->pw_dir)); // the test machine's own, plain ASCII
+    return juce::File::isAbsolutePath (text) ? juce::File (text) : juce::File ("/tmp");
+}
+
+TEST (Folders, AHomeThatIsNotUtf8CountsAsUnset)
+{
+    ScopedEnvironment configBelowHome ("XDG_CONFIG_HOME", nullptr);
+
+    for (const auto& c : oddNames)
+    {
+        const std::string value = "/tmp/" + std::string (c.bytes);
+        ScopedEnvironment variable ("HOME", value.c_str());
+
+        const auto expected = c.valid ? juce::File (juce::CharPointer_UTF8 (value.c_str())) : passwordHome();
+        EXPECT_EQ (Folders::getHomeFolder(), expected) << c.what;
+
+        // Everything built on HOME follows it, and none of it reads the bytes as text.
+        EXPECT_EQ (Folders::getSettingsFile().getParentDirectory().getParentDirectory().getParentDirectory(),
+                   expected.getChildFile (".config")) << c.what;
+        (void) Folders::getDocumentsFolder();
+        (void) Folders::getSnapshotBaseFolder();
+    }
+}
+
+TEST (Folders, XdgFolderValuesThatAreNotUtf8CountAsUnset)
+{
+    const auto userDirs = home().getChildFile (".config/user-dirs.dirs");
+    const auto pictures = home().getChildFile ("Pictures");
+    ASSERT_TRUE (pictures.createDirectory());
+
+    for (const auto& c : oddNames)
+    {
+        // The folder exists under its byte name, so only the check keeps it from being used.
+        const std::string folder = ovelin::test::tempHome() + "/" + c.bytes;
+        ASSERT_EQ (::mkdir (folder.c_str(), 0700), 0) << c.what;
+        const auto expected = c.valid ? juce::File (juce::CharPointer_UTF8 (folder.c_str())) : pictures;
+
+        {
+            userDirs.deleteFile();
+            ScopedEnvironment variable ("XDG_PICTURES_DIR", folder.c_str());
+            EXPECT_EQ (Folders::getSnapshotBaseFolder(), expected) << "environment: " << c.what;
+        }
+        {
+            ScopedEnvironment variable ("XDG_PICTURES_DIR", nullptr);
+            const std::string line = "XDG_PICTURES_DIR=\"$HOME/" + std::string (c.bytes) + "\"\n";
+            ASSERT_TRUE (userDirs.replaceWithData (line.data(), line.size()));
+            EXPECT_EQ (Folders::getSnapshotBaseFolder(), expected) << "user-dirs.dirs: " << c.what;
+        }
+
+        ::rmdir (folder.c_str());
+    }
+
+    userDirs.deleteFile();
+    pictures.deleteRecursively();
+}
+
+TEST (Folders, AUserDirsFileThatIsNotASmallRegularFileIsIgnoredAtOnce)
+{
+    const auto userDirs = home().getChildFile (".config/user-dirs.dirs");
+    const auto path = userDirs.getFullPathName().toStdString();
+    const auto fromEnvironment = home().getChildFile ("from-environment");
+    ScopedEnvironment variable ("XDG_PICTURES_DIR", fromEnvironment.getFullPathName().toRawUTF8());
+
+    const auto tooLarge = std::string (70 * 1024, '#') + "\nXDG_PICTURES_DIR=\"$HOME/from-file\"\n";
+    const struct { const char* what; std::function<bool()> make; } cases[] = {
+        { "FIFO", [&] { return ::mkfifo (path.c_str(), 0600) == 0; } },
+        { "folder", [&] { return userDirs.createDirectory().wasOk(); } },
+        { "link to /dev/zero", [&] { return ::symlink ("/dev/zero", path.c_str()) == 0; } },
+        { "larger than 64 KiB", [&] { return userDirs.replaceWithData (tooLarge.data(), tooLarge.size()); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        userDirs.deleteRecursively();
+        ::unlink (path.c_str());
+        ASSERT_TRUE (c.make()) << c.what;
+
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ (Folders::findXdgUserFolder ("XDG_PICTURES_DIR"), fromEnvironment) << c.what;
+        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1)) << c.what;
+    }
+
+    userDirs.deleteRecursively();
+    ::unlink (path.c_str());
 }
 } // namespace

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,5 +128,41 @@ TEST_F (SafeFileTest, AReplacedFileKeepsItsPermissions)
     ASSERT_EQ (::stat (path ("private").c_str(), &info), 0);
     EXPECT_EQ (info.st_mode & 0777, 0600u);
     EXPECT_EQ (contentOf ("private"), "two");
+}
+
+TEST_F (SafeFileTest, ListsRegularFilesWithUtf8NamesOnly)
+{
+    ASSERT_TRUE (SafeFile::writeAtomically (folder.getChildFile ("plain"), "x"));
+    ASSERT_TRUE (SafeFile::writeAtomically (folder.getChildFile (juce::CharPointer_UTF8 ("Voil\xc3\xa0")), "x"));
+    // Byte names cannot be made through juce::File: the system call makes them.
+    for (const char* raw : { "Voil\xe0", "lone \x80", "over \xc0\x80" })
+    {
+        const int fd = ::open ((folder.getFullPathName().toStdString() + "/" + raw).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE (fd, 0) << raw;
+        ::close (fd);
+    }
+    ASSERT_EQ (::symlink ("plain", path ("link to plain").c_str()), 0);
+    ASSERT_EQ (::symlink ("nowhere", path ("dangling").c_str()), 0);
+    ASSERT_EQ (::symlink ("/dev/zero", path ("zero").c_str()), 0);
+    ASSERT_EQ (::mkfifo (path ("fifo").c_str(), 0600), 0);
+    ASSERT_TRUE (folder.getChildFile ("sub").createDirectory());
+
+    auto names = SafeFile::regularFileNames (folder);
+    std::sort (names.begin(), names.end());
+    std::vector<juce::String> expected { "link to plain", "plain", juce::CharPointer_UTF8 ("Voil\xc3\xa0") };
+    std::sort (expected.begin(), expected.end());
+    EXPECT_EQ (names, expected);
+
+    // JUCE's own folder walk (the fixture's clean-up) must never meet such a name.
+    for (const char* raw : { "Voil\xe0", "lone \x80", "over \xc0\x80" })
+        ::unlink ((folder.getFullPathName().toStdString() + "/" + raw).c_str());
+
+    // A FIFO or a file in the folder's place: nothing, at once.
+    for (const char* notAFolder : { "fifo", "plain", "absent" })
+    {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE (SafeFile::regularFileNames (folder.getChildFile (notAFolder)).empty()) << notAFolder;
+        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1)) << notAFolder;
+    }
 }
 } // namespace

@@ -134,6 +134,11 @@ void OvelinAudioProcessorEditor::syncScopeTraceColours()
 //==============================================================================
 void OvelinAudioProcessorEditor::saveSpectrumSettings()
 {
+    // An open preferences panel's unsaved edits live in the view: only what changed outside it
+    // may be stored, or Cancel could not take them back.
+    if (preferencePanel != nullptr)
+        return preferencePanel->storeAnalysisSettings();
+
     ::saveSpectrumSettings (spectrumView, spectrumView, spectrumView, spectrumView, ThemeColours::theme);
 }
 

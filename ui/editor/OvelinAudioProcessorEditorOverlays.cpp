@@ -143,6 +143,7 @@ void OvelinAudioProcessorEditor::togglePreferences()
     panel.onLufsRangeChanged = [this] (float min, float max) { lufsPanel.setScaleRange (min, max); };
     panel.onLufsTargetChanged = [this] (float target) { lufsPanel.setTarget (target); };
     panel.onResetOnPlayChanged = [this] (bool on) { audioProcessor.lufsResetOnPlay.store (on); };
+    panel.onBrightnessChanged = [this] (float brightness) { waterfallView.setBrightness (brightness); };
     panel.setKeyController (&uiController);
     panel.loadKeys();
     panel.onClose = [this] { closePreferences(); };

@@ -2,12 +2,15 @@
 
 #include "platform/FileMove.h"
 #include "platform/Folders.h"
+#include "platform/SafeFile.h"
 #include "ui/look/Fonts.h"
 #include "ui/look/Logo.h"
 #include "ui/look/ThemeColours.h"
 #include "ui/spectrum/ISpectrumSettings.h"
 
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 namespace
 {
@@ -27,23 +30,20 @@ juce::File candidateName (const juce::File& folder, const juce::String& stem, in
     return folder.getChildFile (attempt == 1 ? stem + ".png" : stem + "(" + juce::String (attempt) + ").png");
 }
 
-// The PNG into a fresh hidden file of the folder; true when every byte reached the file.
-bool writePngFile (const juce::Image& image, const juce::File& file)
+/** The image as PNG bytes, or nothing when the encoder fails. */
+std::optional<juce::MemoryBlock> encodePng (const juce::Image& image)
 {
-    // A FileOutputStream appends to an existing file: only a name that does not exist yet.
-    if (file.exists())
-        return false;
+    juce::MemoryBlock bytes;
 
-    juce::FileOutputStream out (file, Snapshot::outputBufferBytes);
-    if (! out.openedOk())
-        return false;
+    {
+        juce::MemoryOutputStream out (bytes, false);
+        juce::PNGImageFormat png;
 
-    juce::PNGImageFormat png;
-    if (! png.writeImageToStream (image, out))
-        return false;
+        if (! png.writeImageToStream (image, out))
+            return std::nullopt;
+    }
 
-    out.flush();
-    return out.getStatus().wasOk();
+    return bytes;
 }
 } // namespace
 
@@ -183,23 +183,31 @@ juce::String writeSnapshotPng (const juce::Image& image, const juce::File& folde
 
     const auto stem = snapshotFileName (time).upToLastOccurrenceOf (".png", false, false);
 
-    // Written in full under a hidden name first; the temporary file is removed again when
-    // anything fails, so no partial picture is left.
-    juce::TemporaryFile temporary (folder.getChildFile (stem + ".png"), juce::TemporaryFile::useHiddenFile);
-    if (! writePngFile (image, temporary.getFile()))
+    const auto png = encodePng (image);
+    if (! png.has_value())
+        return {};
+
+    // Written in full (every byte checked, synced, closed) under a hidden name first, then
+    // given a free name in one step that never replaces a file. On any failure the temporary
+    // file is removed, so no partial picture is left.
+    const auto temporary = SafeFile::writeTemporaryFile (
+        folder, std::string_view (static_cast<const char*> (png->getData()), png->getSize()));
+    if (temporary == juce::File())
         return {};
 
     for (int attempt = 1; attempt <= maxNameAttempts; ++attempt)
     {
         const auto target = candidateName (folder, stem, attempt);
-        switch (FileMove::moveWithoutReplacing (temporary.getFile(), target))
+        switch (FileMove::moveWithoutReplacing (temporary, target))
         {
             case FileMove::Outcome::moved:        return target.getFullPathName();
             case FileMove::Outcome::targetExists: continue;
-            case FileMove::Outcome::failed:       return {};
+            case FileMove::Outcome::failed:       break;
         }
+        break;
     }
 
+    temporary.deleteFile();
     return {};
 }
 

@@ -12,10 +12,10 @@ class IRangeSettings;
     Message thread only: rendering reads components and the theme colours, and the file is
     written synchronously inside the user's click or key handler.
 
-    A file is written as a hidden temporary file in the target folder and then given its
-    final name in one step that never replaces a file: an existing snapshot is never
-    overwritten, appended to or truncated, and a failed write leaves no partial PNG under a
-    snapshot's name. */
+    A file is encoded in memory, written in full (every byte checked, synced, closed) as a
+    hidden temporary file in the target folder and then given its final name in one step that
+    never replaces a file: an existing snapshot is never overwritten, appended to or
+    truncated, and a failed write (a full disk included) leaves no file behind. */
 
 /** What the caption band describes; each field may be empty. */
 struct SnapshotInfo
@@ -33,7 +33,6 @@ inline constexpr float contentScale = 2.0f;
 inline constexpr int logoWidth = 220;     // the logo at scale 1 in the band's 60 pixels
 inline constexpr int textInset = 24;      // after the logo, between the texts, and at the right
 inline constexpr float captionFontHeight = 24.0f;
-inline constexpr int outputBufferBytes = 16384;
 
 /** The view names of the ViewMode indices: 0 "Spectrum", 1 "Oscilloscope", 2 "Waterfall";
     other values "Waterfall", as the analytics names have it. */

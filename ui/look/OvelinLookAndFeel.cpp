@@ -7,6 +7,9 @@ namespace
 {
 constexpr float cornerSize = 4.0f;
 
+/** Marks a button that draws its own colours (drawOwnColours). */
+const juce::Identifier ownColoursProperty ("ovelinDrawsOwnColours");
+
 /** The area bodies are drawn over: half a pixel in, so that 1 px outlines fall on whole pixels. */
 juce::Rectangle<float> insetBounds (int w, int h) noexcept
 {
@@ -98,11 +101,22 @@ juce::Typeface::Ptr OvelinLookAndFeel::getTypefaceForFont (const juce::Font& fon
 }
 
 //==============================================================================
-void OvelinLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+void OvelinLookAndFeel::drawOwnColours (juce::Button& button)
+{
+    button.getProperties().set (ownColoursProperty, true);
+}
+
+bool OvelinLookAndFeel::drawsOwnColours (const juce::Button& button)
+{
+    return (bool) button.getProperties()[ownColoursProperty];
+}
+
+void OvelinLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& asked,
                                               bool highlighted, bool)
 {
-    // The colour a button asks for is ignored: every button body is the theme's.
-    auto colour = juce::Colour (ThemeColours::buttonBackground);
+    // The colour a button asks for is ignored (every button body is the theme's), unless the
+    // button was marked to draw its own.
+    auto colour = drawsOwnColours (button) ? asked : juce::Colour (ThemeColours::buttonBackground);
     if (highlighted)
         colour = colour.brighter (0.1f);
 
@@ -113,7 +127,10 @@ void OvelinLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
 void OvelinLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     g.setFont (monospaceBoldFont (14.0f));
-    g.setColour (accent);
+    g.setColour (drawsOwnColours (button)
+                     ? button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
+                                                                  : juce::TextButton::textColourOffId)
+                     : accent);
     g.drawFittedText (button.getButtonText(), 0, 0, button.getWidth(), button.getHeight(),
                       juce::Justification::centred, 1);
 }

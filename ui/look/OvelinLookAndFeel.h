@@ -22,6 +22,13 @@ public:
         parent's repaint does not refresh) show the new theme too. Call after applyThemePalette. */
     void applyPalette();
 
+    /** Text buttons draw the theme's body and the accent text, whatever colours they ask for,
+        except buttons marked here: their colours carry meaning (a shared key, a key being
+        waited for), so they draw their own body and text colours (TextButton::buttonColourId,
+        buttonOnColourId, textColourOffId, textColourOnId, as the toggle state picks them). */
+    static void drawOwnColours (juce::Button& button);
+    static bool drawsOwnColours (const juce::Button& button);
+
     /** The embedded regular face for every font; without it, the picked monospace family. */
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 

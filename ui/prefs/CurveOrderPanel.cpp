@@ -29,7 +29,7 @@ constexpr int nameInset = 16;
 } // namespace
 
 CurveOrderPanel::CurveOrderPanel (SpectrumAnalyzer& view, OscilloscopeView* oscilloscope)
-    : spectrum (view), scope (oscilloscope)
+    : spectrum (view), scope (oscilloscope), openingOrder (view.getCurveDrawOrder())
 {
 }
 
@@ -68,6 +68,13 @@ void CurveOrderPanel::pushOrderToScope (const std::vector<int>& order)
 void CurveOrderPanel::resetOrder()
 {
     spectrum.resetCurveDrawOrder();
+    pushOrderToScope (spectrum.getCurveDrawOrder());
+    reloadFromView();
+}
+
+void CurveOrderPanel::restoreOpeningOrder()
+{
+    spectrum.setCurveDrawOrder (openingOrder);
     pushOrderToScope (spectrum.getCurveDrawOrder());
     reloadFromView();
 }

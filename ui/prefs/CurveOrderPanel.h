@@ -39,6 +39,9 @@ public:
     void pushOrderToScope (const std::vector<int>& order);
     /** The view's default order (stored and announced), passed on to the scope, then reloaded. */
     void resetOrder();
+    /** The view's order of the moment the panel was built (stored and announced), passed on to
+        the scope, then reloaded. */
+    void restoreOpeningOrder();
 
     const std::vector<int>& getEntries() const noexcept { return entries; }
     int getDragIndex() const noexcept { return dragIndex; }
@@ -56,6 +59,7 @@ private:
 
     SpectrumAnalyzer& spectrum;
     OscilloscopeView* scope;
+    std::vector<int> openingOrder;
     std::vector<int> entries { 1, 2, 0 };
     int dragIndex = -1;
     int targetIndex = -1;

@@ -3,6 +3,7 @@
 #include "platform/KeyState.h"
 #include "ui/editor/UIController.h"
 #include "ui/look/Fonts.h"
+#include "ui/look/OvelinLookAndFeel.h"
 #include "ui/look/ThemeColours.h"
 
 namespace
@@ -15,12 +16,28 @@ constexpr int rowsHeight = numRemappableShortcuts * PrefsStyle::rowHeight + (num
 constexpr float idleBrightening = 0.15f;
 } // namespace
 
+KeysTab::KeyButton::KeyButton()
+{
+    // Its colours tell a shared key and the waiting row.
+    OvelinLookAndFeel::drawOwnColours (*this);
+}
+
+bool KeysTab::KeyButton::keyPressed (const juce::KeyPress& key)
+{
+    if (getToggleState() && onKeyWhileWaiting && onKeyWhileWaiting (key))
+        return true;
+
+    return juce::TextButton::keyPressed (key);
+}
+
 KeysTab::KeysTab()
-    : keyCodes (UIController::getDefaultKeyCodes())
+    : keyCodes (UIController::getDefaultKeyCodes()),
+      controllerKeysAtOpening (keyCodes),
+      shortcutsEnabledAtOpening (loadKeyboardShortcutsEnabled())
 {
     shortcutsCombo.addItem ("Off", offItem);
     shortcutsCombo.addItem ("On", onItem);
-    shortcutsCombo.setSelectedId (loadKeyboardShortcutsEnabled() ? onItem : offItem, juce::dontSendNotification);
+    shortcutsCombo.setSelectedId (shortcutsEnabledAtOpening ? onItem : offItem, juce::dontSendNotification);
     shortcutsCombo.onChange = [this] { saveKeyboardShortcutsEnabled (shortcutsCombo.getSelectedId() == onItem); };
     addAndMakeVisible (shortcutsCombo);
     PrefsStyle::addLabel (*this, shortcutsLabel, "Shortcuts", juce::Justification::centredRight);
@@ -31,6 +48,11 @@ KeysTab::KeysTab()
         PrefsStyle::addLabel (rowsContent, row.nameLabel, UIController::getActionName (i), juce::Justification::centredRight);
         row.keyButton.setButtonText (KeyState::keyCodeToName (keyCodes[(size_t) i]));
         row.keyButton.onClick = [this, i] { beginCapture (i); };
+        // The same road as a key that reaches the editor: the controller's capture hook.
+        row.keyButton.onKeyWhileWaiting = [this] (const juce::KeyPress& key)
+        {
+            return controller != nullptr && controller->keyCaptureHook && controller->handleKey (key);
+        };
         rowsContent.addAndMakeVisible (row.keyButton);
     }
 
@@ -49,6 +71,8 @@ void KeysTab::setController (UIController* newController)
 {
     cancelCapture();
     controller = newController;
+    if (controller != nullptr)
+        controllerKeysAtOpening = controller->keyCodes;
 }
 
 void KeysTab::showKey (int i)
@@ -150,6 +174,14 @@ void KeysTab::resetToDefaults()
         showKey (i);
 
     highlightConflicts();
+}
+
+void KeysTab::revertReset()
+{
+    // The stored remaps and switch come back with the settings file, which the panel puts back.
+    shortcutsCombo.setSelectedId (shortcutsEnabledAtOpening ? onItem : offItem, juce::dontSendNotification);
+    if (controller != nullptr)
+        controller->keyCodes = controllerKeysAtOpening;
 }
 
 void KeysTab::applyTheme()

@@ -4,6 +4,7 @@
 #include "ui/prefs/PreferenceTab.h"
 
 #include <array>
+#include <functional>
 
 class UIController;
 
@@ -13,7 +14,8 @@ class UIController;
     controller's one-shot capture hook), Escape keeps the old key. Keys that two actions share
     are marked. Edits stay in the tab's own copy of the key table until the panel's Save commits
     them to the settings store and the live controller; Cancel drops them. Reset writes and
-    applies the default keys at once.
+    applies the default keys at once; Cancel after a Reset gives the controller back the keys
+    it had when the tab took it over, and the shortcuts switch its value of that moment.
 
     Message thread only. The tab clears the controller's capture hook when it goes away, however
     the panel closes, so that the controller never calls into a destroyed tab. The controller
@@ -32,11 +34,24 @@ public:
     KeysTab();
     ~KeysTab() override;
 
+    /** A key button. It keeps the keyboard focus after its click, and a focused button takes
+        Return as a click (the viewport around the rows takes the arrow keys): while it waits,
+        every key goes straight to the capture instead, so that each key can be assigned. */
+    class KeyButton : public juce::TextButton
+    {
+    public:
+        KeyButton();
+        bool keyPressed (const juce::KeyPress& key) override;
+
+        /** Takes the key while the button waits (is on); true when it was taken. */
+        std::function<bool (const juce::KeyPress&)> onKeyWhileWaiting;
+    };
+
     /** One action's row: its name and the button with its key. */
     struct KeyRow
     {
         juce::Label nameLabel;
-        juce::TextButton keyButton;
+        KeyButton keyButton;
     };
 
     /** The controller whose key table the tab loads and commits (null: the defaults, no capture). */
@@ -52,6 +67,7 @@ public:
 
     void applyTheme() override;
     void resetToDefaults() override;
+    void revertReset() override;
     void resized() override;
 
     const KeyTable& getKeyCodes() const noexcept { return keyCodes; }
@@ -72,6 +88,8 @@ private:
 
     UIController* controller = nullptr;
     KeyTable keyCodes;
+    KeyTable controllerKeysAtOpening;
+    const bool shortcutsEnabledAtOpening;
     int captureIndex = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeysTab)

@@ -53,19 +53,23 @@ float LookTab::uiScaleOfItem (int itemId)
 
 LookTab::LookTab (ISpectrumDisplaySettings& settings, IOscilloscopeControls* oscilloscope,
                   std::function<void (float)>* uiScale, std::function<void (bool)>* bandHints,
-                  std::function<void (bool)>* pianoKeys, std::function<void()> themeHandler)
+                  std::function<void (bool)>* pianoKeys, std::function<void()> themeHandler,
+                  std::function<void (float)>* brightness)
     : displaySettings (&settings),
       scope (oscilloscope),
       uiScaleChanged (uiScale),
       bandHintsChanged (bandHints),
       pianoKeysChanged (pianoKeys),
       onThemeChanged (std::move (themeHandler)),
+      brightnessChanged (brightness),
       saved { settings.getFillMode(),
               settings.isShowTooltip(),
               oscilloscope != nullptr ? oscilloscope->isSplitView() : loadSplitView(),
               oscilloscope != nullptr ? oscilloscope->isDbCursorEnabled() : loadScopeDbCursor(),
               settings.isSplitView(),
-              ThemeColours::theme }
+              ThemeColours::theme },
+      storedAtOpening { loadUiScale (1.0f), settings.getBrightness(),
+                        loadBandHints(), loadPianoKeyboard() }
 {
     using namespace PrefsStyle;
     const auto left = juce::Justification::centredLeft;
@@ -89,7 +93,7 @@ LookTab::LookTab (ISpectrumDisplaySettings& settings, IOscilloscopeControls* osc
 
     for (const auto& item : scaleItems)
         uiScaleBox.addItem (item.text, item.id);
-    uiScaleBox.setSelectedId (uiScaleItemFor (loadUiScale (1.0f)), juce::dontSendNotification);
+    uiScaleBox.setSelectedId (uiScaleItemFor (storedAtOpening.uiScale), juce::dontSendNotification);
     uiScaleBox.onChange = [this]
     {
         const auto scale = uiScaleOfItem (uiScaleBox.getSelectedId());
@@ -132,9 +136,9 @@ LookTab::LookTab (ISpectrumDisplaySettings& settings, IOscilloscopeControls* osc
     const ToggleSpec toggles[] = {
         { tooltipToggle, tooltipLabel, "Show Tooltip", saved.showTooltip,
           [this] (bool on) { displaySettings->setShowTooltip (on); } },
-        { bandHintsToggle, bandHintsLabel, "Band Hints", loadBandHints(),
+        { bandHintsToggle, bandHintsLabel, "Band Hints", storedAtOpening.bandHints,
           [this] (bool on) { saveBandHints (on); call (bandHintsChanged, on); } },
-        { pianoKeysToggle, pianoKeysLabel, "Piano Keys", loadPianoKeyboard(),
+        { pianoKeysToggle, pianoKeysLabel, "Piano Keys", storedAtOpening.pianoKeys,
           [this] (bool on) { savePianoKeyboard (on); call (pianoKeysChanged, on); } },
         { splitScopeToggle, splitScopeLabel, "Split Scope", saved.splitScope,
           [this] (bool on) { setScopeSplit (on); saveSplitView (on); } },
@@ -188,6 +192,7 @@ void LookTab::setBrightnessEverywhere (float value)
     displaySettings->setBrightness (value);
     if (scope != nullptr)
         scope->setBrightness (value);
+    call (brightnessChanged, value);
 }
 
 void LookTab::setScopeSplit (bool on)
@@ -250,6 +255,21 @@ void LookTab::resetToDefaults()
     setBrightnessEverywhere (1.0f);
     saveDisplayBrightness (1.0f);
     brightnessSlider.setValue (1.0, juce::dontSendNotification);
+}
+
+void LookTab::revertReset()
+{
+    uiScaleBox.setSelectedId (uiScaleItemFor (storedAtOpening.uiScale), juce::dontSendNotification);
+    call (uiScaleChanged, storedAtOpening.uiScale);
+
+    bandHintsToggle.setToggleState (storedAtOpening.bandHints, juce::dontSendNotification);
+    call (bandHintsChanged, storedAtOpening.bandHints);
+
+    pianoKeysToggle.setToggleState (storedAtOpening.pianoKeys, juce::dontSendNotification);
+    call (pianoKeysChanged, storedAtOpening.pianoKeys);
+
+    setBrightnessEverywhere (storedAtOpening.brightness);
+    brightnessSlider.setValue (storedAtOpening.brightness, juce::dontSendNotification);
 }
 
 void LookTab::applyTheme()

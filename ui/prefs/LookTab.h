@@ -14,7 +14,9 @@
     and, through the panel's callbacks, the editor. UI scale, brightness, band hints, piano keys,
     the scope's dB cursor and both split views are written to the settings store by the control
     itself (brightness once a drag ends); the theme, fill and tooltip are written by the panel's
-    Save and Reset. Cancel puts back fill, tooltip, both split views, the dB cursor and the theme.
+    Save and Reset. Cancel puts back fill, tooltip, both split views, the dB cursor and the theme;
+    after a Reset also the UI scale, brightness, band hints and piano keys. Brightness reaches the
+    spectrum view and the oscilloscope directly and every other view through brightnessChanged.
 
     Message thread only. The view, the oscilloscope and the callback members must outlive the tab. */
 class LookTab : public PreferenceTab
@@ -22,12 +24,14 @@ class LookTab : public PreferenceTab
 public:
     LookTab (ISpectrumDisplaySettings& displaySettings, IOscilloscopeControls* scope,
              std::function<void (float)>* uiScaleChanged, std::function<void (bool)>* bandHintsChanged,
-             std::function<void (bool)>* pianoKeysChanged, std::function<void()> onThemeChanged);
+             std::function<void (bool)>* pianoKeysChanged, std::function<void()> onThemeChanged,
+             std::function<void (float)>* brightnessChanged = nullptr);
 
     void resized() override;
     void applyTheme() override;
     void revert() override;
     void resetToDefaults() override;
+    void revertReset() override;
 
     /** The UI-scale item for a stored scale: the thresholds lie between the items, not half-way. */
     static int uiScaleItemFor (float scale);
@@ -55,6 +59,7 @@ private:
     std::function<void (bool)>* bandHintsChanged;
     std::function<void (bool)>* pianoKeysChanged;
     std::function<void()> onThemeChanged;
+    std::function<void (float)>* brightnessChanged;
 
     /** What Cancel puts back and Reset sets to its defaults, in the order it is applied. */
     struct RevertibleValues
@@ -72,6 +77,17 @@ private:
     void applyRevertible (const RevertibleValues& values);
 
     RevertibleValues saved;
+
+    /** What only Cancel after a Reset puts back: the controls store these at once. */
+    struct StoredAtOnce
+    {
+        float uiScale;
+        float brightness;
+        bool bandHints;
+        bool pianoKeys;
+    };
+
+    StoredAtOnce storedAtOpening;
 
     juce::Label appearanceHeader, layoutHeader, helpHeader;
     juce::Label themeLabel, uiScaleLabel, brightnessLabel, fillLabel, tooltipLabel, bandHintsLabel, pianoKeysLabel,

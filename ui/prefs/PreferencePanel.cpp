@@ -25,7 +25,7 @@ PreferencePanel::PreferencePanel (ISpectrumDisplaySettings& settings, juce::Audi
       tracesTab (spectrumView, &onColoursChanged, &spectrumView, CurveOrderPanel::asOscilloscopeView (oscilloscope)),
       refLinesTab (spectrumView),
       lookTab (settings, oscilloscope, &onUiScaleChanged, &onBandHintsChanged, &onPianoKeysChanged,
-               [this] { onThemeChanged(); }),
+               [this] { onThemeChanged(); }, &onBrightnessChanged),
       metersTab (&onLufsRangeChanged, &onLufsTargetChanged, &onResetOnPlayChanged),
       systemTab (&onHighDpiChanged),
       tabs { &spectrumTab, &tracesTab, &refLinesTab, &lookTab, &metersTab, &systemTab, &keysTab },
@@ -34,7 +34,8 @@ PreferencePanel::PreferencePanel (ISpectrumDisplaySettings& settings, juce::Audi
       resetButton ("Reset", ThemeColours::controlText, buttonTextHeight),
       displaySettings (settings),
       spectrum (spectrumView),
-      themeChangedCallback (std::move (themeCallback))
+      themeChangedCallback (std::move (themeCallback)),
+      storedSettings (spectrumView)
 {
     for (int i = 0; i < numTabs; ++i)
         tabButtons[(size_t) i] = std::make_unique<PillButton> (tabNames[i], ThemeColours::controlText, buttonTextHeight);
@@ -103,16 +104,32 @@ void PreferencePanel::cancel()
 {
     keysTab.cancelCapture();
 
+    // The file first: a revert that makes the editor read the settings (a theme change reloads
+    // the trace colours) must find what was stored at opening, not what Reset wrote.
+    if (resetSinceOpening)
+        storedSettings.putBack();
+
     for (auto* tab : tabs)
         tab->revert();
+
+    if (resetSinceOpening)
+        for (auto* tab : tabs)
+            tab->revertReset();
 
     if (onClose)
         onClose();
 }
 
+void PreferencePanel::storeAnalysisSettings()
+{
+    storedSettings.storeAnalysisChanges (spectrum);
+}
+
 void PreferencePanel::reset()
 {
     // A key capture in progress goes on (the Keys tab's reset keeps it).
+    resetSinceOpening = true;
+
     for (auto* tab : tabs)
         tab->resetToDefaults();
 

@@ -6,6 +6,7 @@
 #include "ui/prefs/MetersTab.h"
 #include "ui/prefs/RefLinesTab.h"
 #include "ui/prefs/SpectrumTab.h"
+#include "ui/prefs/StoredSettingsSnapshot.h"
 #include "ui/prefs/SystemTab.h"
 #include "ui/prefs/TracesTab.h"
 
@@ -23,7 +24,14 @@ class UIController;
     Save writes what the tabs leave unwritten (the spectrum settings block, "uiTheme", the key
     remaps) and closes; Cancel has every tab put back what it captured when the panel opened, and
     closes; Reset applies every tab's defaults, writes the spectrum block and the theme, and stays
-    open. The owner builds a new panel for each opening and destroys it after onClose.
+    open. Cancel after a Reset takes the Reset back entirely: the live objects and the settings
+    file return to what they were when the panel opened (the file apart from what the analyser
+    shortcuts stored meanwhile). The owner builds a new panel for each opening and destroys it
+    after onClose.
+
+    While the panel is open the spectrum view carries its unsaved edits: the owner stores a
+    change made outside the panel (an analyser shortcut) through storeAnalysisSettings, never by
+    writing the view's whole settings block.
 
     Owner's order when opening: construct; set the on... hooks (the tabs hold pointers to them,
     so they may be set after construction); setKeyController; loadKeys; set onClose; add the
@@ -60,6 +68,8 @@ public:
     std::function<void (float)> onLufsTargetChanged;
     /** Reset-on-play flag (Meters tab). */
     std::function<void (bool)> onResetOnPlayChanged;
+    /** New display brightness (Display tab), for the views the tab does not reach itself. */
+    std::function<void (float)> onBrightnessChanged;
 
     static constexpr int numTabs = 7;
     /** Radio group of the tab buttons. */
@@ -69,8 +79,13 @@ public:
     void showTab (int index);
     int getCurrentTab() const noexcept { return currentTab; }
 
-    /** The Cancel action: ends a key capture, reverts every tab, then onClose. */
+    /** The Cancel action: ends a key capture, reverts every tab (after a Reset also what the
+        reset stored), then onClose. */
     void cancel();
+
+    /** Stores the analysis values (FFT size, overlap, smoothing, decay, slope) that changed
+        outside the panel, and nothing of the panel's unsaved edits. */
+    void storeAnalysisSettings();
 
     /** The live key table the Keys tab loads from and commits to. */
     void setKeyController (UIController* controller);
@@ -104,6 +119,8 @@ private:
     SpectrumAnalyzer& spectrum;
     std::function<void()> themeChangedCallback;
     int currentTab = 0;
+    StoredSettingsSnapshot storedSettings;
+    bool resetSinceOpening = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PreferencePanel)
 };

@@ -26,6 +26,10 @@ public:
     virtual void revert() {}
     /** Applies the tab's defaults (Reset); the panel stays open. */
     virtual void resetToDefaults() {}
+    /** Cancel after a Reset, after revert: puts back on the live objects what the reset changed
+        and revert leaves alone (the values the controls store at once), as they were when the
+        tab was built. The panel has put the settings file back before. */
+    virtual void revertReset() {}
 
     void paint (juce::Graphics& g) override;
 

@@ -123,7 +123,12 @@ void SpectrumTab::setTransientLength (float ms)
     if (transientParameter == nullptr)
         return;
 
-    transientParameter->setValueNotifyingHost (transientParameter->convertTo0to1 (transientParameter->getNormalisableRange().snapToLegalValue (ms)));
+    // The host hears of a change only: an unchanged value would still mark the preset modified.
+    // Compared in ms with room for the round trip through 0..1, far below the 0.1 ms step.
+    constexpr float sameValueMs = 1.0e-4f;
+    const auto target = transientParameter->getNormalisableRange().snapToLegalValue (ms);
+    if (std::abs (target - transientParameter->convertFrom0to1 (transientParameter->getValue())) > sameValueMs)
+        transientParameter->setValueNotifyingHost (transientParameter->convertTo0to1 (target));
     transientSlider.setValue (ms, juce::dontSendNotification);
 }
 

@@ -16,16 +16,18 @@ void addOffOn (juce::ComboBox& box, bool on)
 } // namespace
 
 SystemTab::SystemTab (std::function<void (bool)>* highDpi)
-    : highDpiChanged (highDpi)
+    : highDpiChanged (highDpi),
+      consentAtOpening (loadAnalyticsConsent()),
+      highDpiAtOpening (loadHighDpiSpectrum())
 {
     const auto right = juce::Justification::centredRight;
 
-    addOffOn (analyticsBox, loadAnalyticsConsent());
+    addOffOn (analyticsBox, consentAtOpening);
     analyticsBox.onChange = [this] { saveAnalyticsConsent (analyticsBox.getSelectedId() == onItem); };
     addAndMakeVisible (analyticsBox);
     PrefsStyle::addLabel (*this, analyticsLabel, "Analytics", right);
 
-    addOffOn (highDpiBox, loadHighDpiSpectrum());
+    addOffOn (highDpiBox, highDpiAtOpening);
     highDpiBox.onChange = [this]
     {
         const auto on = highDpiBox.getSelectedId() == onItem;
@@ -49,6 +51,14 @@ void SystemTab::resetToDefaults()
     saveHighDpiSpectrum (true);
     highDpiBox.setSelectedId (onItem, juce::dontSendNotification);
     announceHighDpi (true);
+}
+
+void SystemTab::revertReset()
+{
+    // The consent lives in the settings file only, which the panel puts back.
+    analyticsBox.setSelectedId (consentAtOpening ? onItem : offItem, juce::dontSendNotification);
+    highDpiBox.setSelectedId (highDpiAtOpening ? onItem : offItem, juce::dontSendNotification);
+    announceHighDpi (highDpiAtOpening);
 }
 
 void SystemTab::applyTheme()

@@ -123,6 +123,14 @@ void TracesTab::resetToDefaults()
         curveOrderPanel->resetOrder();
 }
 
+void TracesTab::revertReset()
+{
+    // The colours came back with revert; the stacking order, stored at once, is put back only
+    // when a Reset changed it.
+    if (curveOrderPanel != nullptr)
+        curveOrderPanel->restoreOpeningOrder();
+}
+
 void TracesTab::resized()
 {
     using namespace PrefsStyle;

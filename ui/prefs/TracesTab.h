@@ -33,6 +33,7 @@ public:
     void applyTheme() override;
     void revert() override;
     void resetToDefaults() override;
+    void revertReset() override;
     void resized() override;
 
     /** Swatches := the view's four colours; repaints them. */

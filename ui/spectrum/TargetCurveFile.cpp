@@ -1,7 +1,9 @@
 #include "ui/spectrum/TargetCurveFile.h"
 
+#include "engine/NumberText.h"
 #include "engine/SafeJsonReader.h"
 #include "engine/Utf8Text.h"
+#include "platform/SafeFile.h"
 
 #include <cmath>
 #include <limits>
@@ -11,13 +13,11 @@ namespace TargetCurveFile
 {
 namespace
 {
-const juce::Identifier versionId ("version"), typeId ("type"), fftSizeId ("fftSize"), numBinsId ("numBins"),
-    sampleRateId ("sampleRate"), minDbId ("minDb"), maxDbId ("maxDb"), minFreqId ("minFreq"),
-    maxFreqId ("maxFreq"), channelModeId ("channelMode"), primaryDbId ("primaryDb"), secondaryDbId ("secondaryDb");
+const juce::Identifier typeId ("type"), fftSizeId ("fftSize"), numBinsId ("numBins"), sampleRateId ("sampleRate"),
+    primaryDbId ("primaryDb"), secondaryDbId ("secondaryDb");
 
 constexpr const char* typeText = "target_curve";
 constexpr int formatVersion = 1;
-constexpr int jsonDecimalPlaces = 15;
 
 const char* channelModeText (int mode)
 {
@@ -30,16 +30,66 @@ const char* channelModeText (int mode)
     }
 }
 
-juce::var levelArray (const std::vector<float>& levels, int count)
+/** A JSON number that reads back as exactly this double; null for what JSON cannot hold.
+    A whole number keeps a fraction part, as JUCE writes it ("44100.0"): it stays a double for
+    readers, and "-0" would be read as the integer 0, losing the sign. */
+juce::String jsonNumber (double value)
 {
-    juce::Array<juce::var> values;
-    values.ensureStorageAllocated (count);
+    if (! std::isfinite (value))
+        return "null";
 
-    for (int i = 0; i < count; ++i)
-        values.add ((double) levels[(size_t) i]); // widened: the exact single-precision value is written
-
-    return values;
+    const auto text = NumberText::shortest (value);
+    return text.containsAnyOf (".e") ? text : text + ".0";
 }
+
+/** The members in the layout of JUCE's multi-line JSON writer: two spaces of indentation per
+    level, one value per line, an empty array as "[]". JUCE's writer itself keeps too few
+    digits of large numbers, so the text is made here. */
+class JsonObjectWriter
+{
+public:
+    JsonObjectWriter() { out << "{\n"; }
+
+    void member (const char* key, const juce::String& valueText)
+    {
+        startMember (key);
+        out << valueText;
+    }
+
+    void text (const char* key, const char* value) { member (key, juce::String ("\"") + value + "\""); }
+
+    void levels (const char* key, const std::vector<float>& values, int count)
+    {
+        startMember (key);
+        out << '[';
+
+        if (count > 0)
+        {
+            for (int i = 0; i < count; ++i)
+                out << (i == 0 ? "\n    " : ",\n    ") << jsonNumber ((double) values[(size_t) i]); // widened: the exact single-precision value
+
+            out << "\n  ";
+        }
+
+        out << ']';
+    }
+
+    juce::String finish()
+    {
+        out << "\n}";
+        return out.toUTF8();
+    }
+
+private:
+    void startMember (const char* key)
+    {
+        out << (first ? "  \"" : ",\n  \"") << key << "\": ";
+        first = false;
+    }
+
+    juce::MemoryOutputStream out;
+    bool first = true;
+};
 
 bool isNumber (const juce::var& v) noexcept
 {
@@ -115,22 +165,20 @@ juce::String writeTargetCurveJson (const Contents& contents)
     // Both arrays must hold "numBins" values to read back; never write more than the curves have.
     const int count = std::max (0, std::min ({ contents.numBins, (int) primary.size(), (int) secondary.size() }));
 
-    auto object = std::make_unique<juce::DynamicObject>();
-    object->setProperty (versionId, formatVersion);
-    object->setProperty (typeId, typeText);
-    object->setProperty (fftSizeId, contents.fftSize);
-    object->setProperty (numBinsId, count);
-    object->setProperty (sampleRateId, contents.sampleRate > 0.0 ? contents.sampleRate : 44100.0);
-    object->setProperty (minDbId, (double) contents.minDb);
-    object->setProperty (maxDbId, (double) contents.maxDb);
-    object->setProperty (minFreqId, (double) contents.minFrequency);
-    object->setProperty (maxFreqId, (double) contents.maxFrequency);
-    object->setProperty (channelModeId, channelModeText (contents.channelMode));
-    object->setProperty (primaryDbId, levelArray (primary, count));
-    object->setProperty (secondaryDbId, levelArray (secondary, count));
-
-    return juce::JSON::toString (juce::var (object.release()), false, jsonDecimalPlaces)
-        .replace ("\r\n", "\n");
+    JsonObjectWriter json;
+    json.member ("version", juce::String (formatVersion));
+    json.text ("type", typeText);
+    json.member ("fftSize", juce::String (contents.fftSize));
+    json.member ("numBins", juce::String (count));
+    json.member ("sampleRate", jsonNumber (contents.sampleRate > 0.0 ? contents.sampleRate : 44100.0));
+    json.member ("minDb", jsonNumber (contents.minDb));
+    json.member ("maxDb", jsonNumber (contents.maxDb));
+    json.member ("minFreq", jsonNumber (contents.minFrequency));
+    json.member ("maxFreq", jsonNumber (contents.maxFrequency));
+    json.text ("channelMode", channelModeText (contents.channelMode));
+    json.levels ("primaryDb", primary, count);
+    json.levels ("secondaryDb", secondary, count);
+    return json.finish();
 }
 
 juce::Result parseTargetCurveJson (TargetCurve& curve, const juce::MemoryBlock& bytes)
@@ -207,19 +255,19 @@ juce::Result readTargetCurveJson (TargetCurve& curve, const juce::File& file)
 {
     curve.reset();
 
-    juce::FileInputStream in (file);
+    // Opened without blocking and only as a regular file: a FIFO or device the user picked is
+    // refused at once, and never more than the limit (plus one byte to notice it) is read.
+    const auto read = SafeFile::readRegularFile (file, (std::size_t) maxFileBytes);
 
-    if (file.isDirectory() || ! in.openedOk())
+    if (read.status == SafeFile::ReadStatus::tooLarge)
+        return juce::Result::fail ("The file is larger than " + juce::String (maxFileBytes / (1024 * 1024)) + " MB");
+
+    if (! read.ok())
         return juce::Result::fail ("The file cannot be read");
-
-    // Read one byte more than allowed, so a longer file (or an endless device) is noticed
-    // without reading all of it.
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, (ssize_t) maxFileBytes + 1);
 
     try
     {
-        return parseTargetCurveJson (curve, bytes);
+        return parseTargetCurveJson (curve, juce::MemoryBlock (read.bytes.data(), read.bytes.size()));
     }
     catch (const std::exception&)
     {
@@ -237,29 +285,12 @@ juce::File withJsonExtension (const juce::File& chosen)
 
 juce::Result saveText (const juce::File& target, const juce::String& text)
 {
-    const juce::Result failed = juce::Result::fail ("Could not save " + target.getFileName());
+    // Every byte written and synced to a hidden temporary file before it replaces the target:
+    // on a full disk the old file stays and the failure is reported.
+    const auto withCrlf = text.replace ("\r\n", "\n").replace ("\n", "\r\n");
 
-    if (target.isDirectory() || ! target.getParentDirectory().isDirectory())
-        return failed;
-
-    // File::replaceWithText does not check that the text was written before it replaces the
-    // target, so a full disk would leave a truncated file reported as saved.
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk() || ! out.writeText (text.replace ("\r\n", "\n"), false, false, "\r\n"))
-            return failed;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return failed;
-    }
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return failed;
+    if (! SafeFile::writeAtomically (target, std::string_view (withCrlf.toRawUTF8(), withCrlf.getNumBytesAsUTF8())))
+        return juce::Result::fail ("Could not save " + target.getFileName());
 
     return juce::Result::ok();
 }

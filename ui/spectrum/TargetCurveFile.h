@@ -50,7 +50,8 @@ struct Contents
 /** The file text (LF line ends; saveText writes CRLF), members in the format's order. */
 juce::String writeTargetCurveJson (const Contents& contents);
 
-/** Resets the curve, then reads the file into it. On success the curve is loaded; on any
+/** Resets the curve, then reads the file into it (only a regular file, opened without
+    blocking, at most maxFileBytes). On success the curve is loaded; on any
     refusal it stays reset and the result's message says why, in a few words for the hint bar. */
 juce::Result readTargetCurveJson (TargetCurve& curve, const juce::File& file);
 
@@ -61,7 +62,9 @@ juce::Result parseTargetCurveJson (TargetCurve& curve, const juce::MemoryBlock& 
     otherwise replaced or appended. */
 juce::File withJsonExtension (const juce::File& chosen);
 
-/** Writes the text with CRLF line ends to a hidden temporary file beside the target, which then
-    replaces the target. Fails (with a message) when any step fails; the target is then untouched. */
+/** Writes the text with CRLF line ends through SafeFile::writeAtomically (a hidden temporary
+    file beside the target, every byte checked and synced, then renamed over it). Fails (with a
+    message) when any step fails, a full disk included; the target is then untouched and no
+    temporary file is left. */
 juce::Result saveText (const juce::File& target, const juce::String& text);
 } // namespace TargetCurveFile

@@ -2,6 +2,7 @@
 #include "ui/look/ThemeColours.h"
 #include "ui/spectrum/SpectrumAnalyzer.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -210,5 +211,34 @@ TEST (Snapshot, AFolderThatCannotBeMadeLeavesNoFile)
     EXPECT_EQ (writeSnapshotPng ({}, pictures(), juce::Time::getCurrentTime()), "") << "no image, no file";
     EXPECT_EQ (pictures().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
     blocker.deleteFile();
+}
+TEST (Snapshot, AFullDiskIsReportedAndLeavesTheOldPicturesAsTheyWere)
+{
+    const auto folder = home().getChildFile ("full-disk");
+    folder.deleteRecursively();
+    const juce::Time time (2026, 11, 14, 12, 30, 5);
+    juce::Image small (juce::Image::RGB, 4, 3, true);
+    const juce::File first (writeSnapshotPng (small, folder, time));
+    ASSERT_TRUE (first.existsAsFile());
+    juce::MemoryBlock before;
+    ASSERT_TRUE (first.loadFileAsData (before));
+
+    // Noise does not compress: its PNG is far larger than the limit.
+    juce::Image noise (juce::Image::RGB, 256, 256, false);
+    juce::Random random (27);
+    for (int y = 0; y < noise.getHeight(); ++y)
+        for (int x = 0; x < noise.getWidth(); ++x)
+            noise.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt() | 0xff000000u));
+
+    {
+        ovelin::test::ScopedFileSizeLimit full (4096);
+        EXPECT_EQ (writeSnapshotPng (noise, folder, time), "");
+    }
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (first.loadFileAsData (after));
+    EXPECT_EQ (after, before);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << "no temporary file left";
+    folder.deleteRecursively();
 }
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+using ovelin::test::areaContains;
 using ovelin::test::argbAt;
 using ovelin::test::render;
 
@@ -98,6 +99,42 @@ TEST (OvelinLookAndFeel, textButtonsIgnoreTheirOwnBackgroundColour)
         EXPECT_EQ (argbAt (image, 4, 4), ThemeColours::buttonBackground) << "theme " << theme;
         EXPECT_EQ (argbAt (image, 75, 25), ThemeColours::buttonBackground) << "theme " << theme;
         EXPECT_EQ (argbAt (image, 0, 0) >> 24, 0u) << "rounded corner stays clear";
+    }
+}
+
+TEST (OvelinLookAndFeel, markedTextButtonsDrawTheirOwnBodyAndTextColoursPerToggleState)
+{
+    const auto holder = OvelinLnfHolder::getShared();
+    applyThemePalette (UiTheme::Balanced);
+    holder->lookAndFeel.applyPalette();
+
+    juce::TextButton marked ("WWW"), plain ("WWW");
+    for (auto* button : { &marked, &plain })
+    {
+        button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xffcc5500));
+        button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffe8a020));
+        button->setColour (juce::TextButton::textColourOffId, juce::Colour (0xffffffff));
+        button->setColour (juce::TextButton::textColourOnId, juce::Colour (0xff000000));
+        button->setBounds (0, 0, 80, 30);
+    }
+    OvelinLookAndFeel::drawOwnColours (marked);
+    EXPECT_TRUE (OvelinLookAndFeel::drawsOwnColours (marked));
+    EXPECT_FALSE (OvelinLookAndFeel::drawsOwnColours (plain));
+
+    const juce::Rectangle<int> textArea (10, 5, 60, 20);
+    struct Case { bool on; juce::uint32 body, text; };
+    for (const Case c : { Case { false, 0xffcc5500, 0xffffffff }, Case { true, 0xffe8a020, 0xff000000 } })
+    {
+        marked.setToggleState (c.on, juce::dontSendNotification);
+        plain.setToggleState (c.on, juce::dontSendNotification);
+
+        const auto own = render (marked);
+        EXPECT_EQ (argbAt (own, 4, 4), c.body) << "on " << c.on;
+        EXPECT_TRUE (areaContains (own, textArea, juce::Colour (c.text), 8)) << "on " << c.on;
+
+        const auto themed = render (plain);
+        EXPECT_EQ (argbAt (themed, 4, 4), ThemeColours::buttonBackground) << "on " << c.on;
+        EXPECT_FALSE (areaContains (themed, textArea, juce::Colour (c.text), 8)) << "the accent, not the asked text colour";
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/ParameterLayout.h"
 #include "ui/editor/UIController.h"
 #include "ui/look/LookTestSupport.h"
+#include "ui/look/OvelinLookAndFeel.h"
 #include "ui/prefs/PreferencePanel.h"
 #include "ui/prefs/PrefsTestSupport.h"
 #include "ui/views/OscilloscopeView.h"
@@ -186,10 +187,11 @@ TEST_F (PanelTest, ResetKeepsThePanelOpenAndWritesTheSpectrumBlockAndTheTheme)
     EXPECT_EQ (storedDouble (SettingsKeys::lufsTarget), -23.0);
     EXPECT_EQ (storedInt (SettingsKeys::keyRemapKey (0)), '1');
 
-    // Cancel afterwards puts back what was captured at opening; what Reset wrote stays written.
+    // Cancel afterwards takes the Reset back: the window and the file as they were at opening.
     click (panel->cancelButton);
     EXPECT_EQ (ThemeColours::theme, UiTheme::Light);
-    EXPECT_EQ (storedInt (SettingsKeys::uiTheme), UiTheme::Balanced);
+    EXPECT_EQ (storedInt (SettingsKeys::uiTheme), std::nullopt);
+    EXPECT_EQ (storedInt (SettingsKeys::keyRemapKey (0)), std::nullopt);
     EXPECT_EQ (closes, 1);
 }
 
@@ -321,6 +323,49 @@ TEST_F (PanelTest, KeysRowsDefaultsAndTheNamesOfCapturedKeys)
         EXPECT_TRUE (press (code));
         EXPECT_EQ (button.getButtonText(), name) << code;
     }
+}
+
+TEST_F (PanelTest, SharedKeysAndTheWaitingRowAreDrawnInTheirColours)
+{
+    const auto lookAndFeel = OvelinLnfHolder::getShared(); // the look every editor shows
+    panel->showTab (6);
+    auto& keys = panel->keysTab;
+
+    click (keys.rows[freezeRow].keyButton);
+    EXPECT_TRUE (press ('G'));
+    click (keys.rows[0].keyButton); // waits for a key
+
+    const auto image = render (*panel);
+    // The body of a button, left of its centred text.
+    const auto body = [&] (int row)
+    {
+        const auto& button = keys.rows[(size_t) row].keyButton;
+        const auto area = panel->getLocalArea (&button, button.getLocalBounds());
+        return argbAt (image, area.getX() + 6, area.getCentreY());
+    };
+    const auto text = [&] (int row)
+    {
+        const auto& button = keys.rows[(size_t) row].keyButton;
+        return inkBounds (image, juce::Colour (body (row)), panel->getLocalArea (&button, button.getLocalBounds().reduced (3)));
+    };
+
+    // A clicked button may still show itself highlighted (its colour brightened by 0.1).
+    const auto drawnIn = [&] (int row, juce::Colour colour)
+    {
+        return body (row) == colour.getARGB() || body (row) == colour.brighter (0.1f).getARGB();
+    };
+    const auto idle = juce::Colour (ThemeColours::panelBackground).brighter (0.15f);
+    const int idleRow = 1;
+    EXPECT_EQ (body (idleRow), idle.getARGB());
+    EXPECT_TRUE (drawnIn (freezeRow, juce::Colour (KeysTab::conflictColour)));
+    EXPECT_EQ (body (ghostRow), KeysTab::conflictColour);
+    EXPECT_TRUE (drawnIn (0, juce::Colour (KeysTab::waitingColour)));
+
+    // The texts too: black on the waiting row, the theme's strong text on the others.
+    const auto waitingText = text (0);
+    ASSERT_FALSE (waitingText.isEmpty());
+    EXPECT_TRUE (areaContains (image, waitingText, juce::Colour (KeysTab::waitingTextColour), 40));
+    EXPECT_TRUE (areaContains (image, text (idleRow), juce::Colour (ThemeColours::strongText), 40));
 }
 
 TEST_F (PanelTest, CapturingGForFreezeMarksFreezeAndGhostAndSaveGivesGToGhost)

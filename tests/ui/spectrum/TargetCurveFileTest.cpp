@@ -1,10 +1,17 @@
 #include "platform/Folders.h"
+#include "support/FileSizeLimit.h"
 #include "ui/spectrum/TargetCurveFile.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -157,7 +164,7 @@ TEST (TargetCurveFile, NonPositiveSampleRateIsWrittenAs44100)
     TargetCurveFile::Contents contents { 2, 2, 0.0, -90.0f, 3.0f, 20.0f, 20000.0f, 7, &levels, &levels };
 
     const auto text = TargetCurveFile::writeTargetCurveJson (contents);
-    EXPECT_TRUE (text.contains ("\"sampleRate\": 44100.0"));
+    EXPECT_TRUE (text.contains ("\"sampleRate\": 44100.0")) << "a whole number keeps its fraction, as JUCE writes it";
     EXPECT_TRUE (text.contains ("\"channelMode\": \"M/S\""));
 }
 
@@ -346,4 +353,123 @@ TEST (TargetCurveFile, UnreadableFilesAreRefused)
     loadSomething (curve);
     EXPECT_TRUE (TargetCurveFile::readTargetCurveJson (curve, juce::File ("/dev/zero")).failed());
     EXPECT_FALSE (curve.loaded);
+}
+
+namespace
+{
+bool sameBits (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; }
+bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; }
+
+/** The number after "key": in the text, read exactly. */
+double writtenNumber (const juce::String& text, const char* key)
+{
+    const auto rest = text.fromFirstOccurrenceOf ("\"" + juce::String (key) + "\": ", false, false)
+                          .upToFirstOccurrenceOf (",", false, false).trim().toStdString();
+    double value = std::numeric_limits<double>::quiet_NaN();
+    std::from_chars (rest.data(), rest.data() + rest.size(), value);
+    return value;
+}
+} // namespace
+
+TEST (TargetCurveFile, NumbersReadBackExactly)
+{
+    // JUCE's writer kept 16 significant digits at or above 1e6: 1234567.8901234567 came back
+    // as 1234567.8901234569.
+    const double sampleRates[] = { 1234567.8901234567, 44100.1, 1.0000000000000002, 1535999.9999999998, 96000.0 };
+    const std::vector<float> levels { 0.1f, -0.0f, std::numeric_limits<float>::min(),
+                                      std::numeric_limits<float>::denorm_min(), 999.99994f, -1000.0f, -43.2f };
+    const auto folder = scratchFolder();
+
+    for (const double rate : sampleRates)
+    {
+        TargetCurveFile::Contents contents;
+        contents.fftSize = 16;
+        contents.numBins = (int) levels.size();
+        contents.sampleRate = rate;
+        contents.minDb = -std::numeric_limits<float>::max();
+        contents.maxDb = std::numeric_limits<float>::max();
+        contents.minFrequency = std::numeric_limits<float>::min();
+        contents.maxFrequency = 1.0e-30f;
+        contents.primaryDb = &levels;
+        contents.secondaryDb = &levels;
+
+        const auto text = TargetCurveFile::writeTargetCurveJson (contents);
+        EXPECT_TRUE (sameBits (writtenNumber (text, "minDb"), (double) -std::numeric_limits<float>::max()));
+        EXPECT_TRUE (sameBits (writtenNumber (text, "maxDb"), (double) std::numeric_limits<float>::max()));
+        EXPECT_TRUE (sameBits (writtenNumber (text, "minFreq"), (double) std::numeric_limits<float>::min()));
+        EXPECT_TRUE (sameBits (writtenNumber (text, "maxFreq"), (double) 1.0e-30f));
+
+        const auto file = folder.getChildFile ("exact.json");
+        ASSERT_TRUE (TargetCurveFile::saveText (file, text).wasOk());
+        TargetCurve curve;
+        const auto read = TargetCurveFile::readTargetCurveJson (curve, file);
+        ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
+        EXPECT_TRUE (sameBits (curve.sampleRate, rate)) << juce::String (curve.sampleRate, 17) << " for " << juce::String (rate, 17);
+
+        for (size_t i = 0; i < levels.size(); ++i)
+        {
+            EXPECT_TRUE (sameBits (curve.primaryDb[i], levels[i])) << i;
+            EXPECT_TRUE (sameBits (curve.secondaryDb[i], levels[i])) << i;
+        }
+    }
+}
+
+TEST (TargetCurveFile, AFullDiskIsReportedAndLeavesTheOldFile)
+{
+    const auto folder = scratchFolder().getChildFile ("full-disk");
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto target = folder.getChildFile ("curve.json");
+    ASSERT_TRUE (TargetCurveFile::saveText (target, "{\n  \"old\": 1\n}\n").wasOk());
+    const auto before = target.loadFileAsString();
+
+    const std::vector<float> levels (2049, -43.2f);
+    TargetCurveFile::Contents contents;
+    contents.fftSize = 4096;
+    contents.numBins = 2049;
+    contents.primaryDb = &levels;
+    contents.secondaryDb = &levels;
+
+    {
+        ovelin::test::ScopedFileSizeLimit full (512);
+        const auto result = TargetCurveFile::saveText (target, TargetCurveFile::writeTargetCurveJson (contents));
+        EXPECT_TRUE (result.failed());
+        EXPECT_EQ (result.getErrorMessage(), "Could not save curve.json");
+    }
+
+    EXPECT_EQ (target.loadFileAsString(), before);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << "no temporary file left";
+    folder.deleteRecursively();
+}
+
+TEST (TargetCurveFile, SpecialFilesAreRefusedAtOnceAndNeverWrittenThrough)
+{
+    const auto folder = scratchFolder().getChildFile ("special");
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto path = [&folder] (const char* name) { return folder.getChildFile (name).getFullPathName().toStdString(); };
+    ASSERT_EQ (::mkfifo (path ("fifo.json").c_str(), 0600), 0);
+    ASSERT_EQ (::symlink ("/dev/zero", path ("zero.json").c_str()), 0);
+    ASSERT_TRUE (folder.getChildFile ("folder.json").createDirectory());
+
+    for (const auto* name : { "fifo.json", "zero.json", "folder.json" })
+    {
+        const auto file = folder.getChildFile (name);
+        TargetCurve curve;
+        loadSomething (curve);
+
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE (TargetCurveFile::readTargetCurveJson (curve, file).failed()) << name;
+        EXPECT_TRUE (TargetCurveFile::saveText (file, "{}").failed()) << name;
+        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1)) << name;
+        EXPECT_FALSE (curve.loaded) << name;
+    }
+
+    struct stat info {};
+    ASSERT_EQ (::lstat (path ("fifo.json").c_str(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+    ASSERT_EQ (::lstat (path ("zero.json").c_str(), &info), 0);
+    EXPECT_TRUE (S_ISLNK (info.st_mode));
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 3) << "no temporary file left";
+    folder.deleteRecursively();
 }

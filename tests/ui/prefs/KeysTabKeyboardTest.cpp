@@ -1,0 +1,73 @@
+// The Keys tab's key capture as a user meets it: the editor in a window of the test's X
+// display, the key buttons clicked and the keys pressed through the X server (XTest).
+#include "support/XTestInput.h"
+#include "ui/editor/EditorTestSupport.h"
+#include "ui/prefs/PreferencePanel.h"
+
+#include <X11/keysym.h>
+
+using ovelin::test::XTestInput;
+
+namespace
+{
+using KeysTabKeyboard = editortest::EditorFixture;
+} // namespace
+
+TEST_F (KeysTabKeyboard, CapturesEveryKeyFromTheKeyboardAndEscapeCancels)
+{
+    XTestInput input;
+    ASSERT_TRUE (input.isAvailable());
+
+    auto& e = open();
+    e.setTopLeftPosition (0, 0);
+    e.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    e.setVisible (true);
+    ASSERT_TRUE (XTestInput::pumpUntil ([&] { return e.isShowing(); }));
+    input.sync (100);
+
+    e.togglePreferences();
+    auto& panel = *e.getPreferencePanel();
+    input.clickOn (*panel.tabButtons[6]);
+    ASSERT_TRUE (XTestInput::pumpUntil ([&] { return panel.keysTab.isShowing(); }));
+    auto& keys = panel.keysTab;
+
+    // Return is a focused button's own click and the arrows scroll the rows' viewport: while a
+    // button waits, they are captured like any other key.
+    struct Case
+    {
+        int row;
+        unsigned long keysym;
+        int code;
+        const char* name;
+    };
+    const Case cases[] = { { 0, XK_Return, 13, "Return" }, { 1, XK_Tab, 9, "Tab" }, { 2, XK_space, 32, "Space" },
+                           { 3, XK_k, 'K', "K" }, { 4, XK_Up, juce::KeyPress::upKey, "Up" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& button = keys.rows[(size_t) c.row].keyButton;
+        input.clickOn (button);
+        ASSERT_TRUE (XTestInput::pumpUntil ([&] { return keys.getCaptureIndex() == c.row; }));
+        EXPECT_EQ (button.getButtonText(), "?");
+
+        input.tapKey (c.keysym);
+        ASSERT_TRUE (XTestInput::pumpUntil ([&] { return keys.getCaptureIndex() == -1; }));
+        EXPECT_EQ (button.getButtonText(), c.name);
+        EXPECT_EQ (keys.getKeyCodes()[(size_t) c.row], c.code);
+    }
+
+    // Escape ends a capture and keeps the key; the panel stays open.
+    auto& freeze = keys.rows[4].keyButton;
+    input.clickOn (freeze);
+    ASSERT_TRUE (XTestInput::pumpUntil ([&] { return keys.getCaptureIndex() == 4; }));
+    input.tapKey (XK_Escape);
+    ASSERT_TRUE (XTestInput::pumpUntil ([&] { return keys.getCaptureIndex() == -1; }));
+    EXPECT_EQ (freeze.getButtonText(), "Up");
+    EXPECT_EQ (e.getPreferencePanel(), &panel);
+    EXPECT_TRUE (panel.isVisible());
+
+    // Without a capture Escape reaches the editor, which cancels the panel.
+    input.tapKey (XK_Escape);
+    EXPECT_TRUE (XTestInput::pumpUntil ([&] { return e.getPreferencePanel() == nullptr; }));
+}
