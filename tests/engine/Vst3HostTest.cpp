@@ -1,5 +1,6 @@
 // The plug-in's first real client: JUCE's own VST3 hosting loads the built Ovelin.vst3
 // (its path comes from the build as OVELIN_VST3_PATH) and drives it as a host would.
+#include "engine/SettingsStore.h"
 #include "support/SignalBuilders.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -340,4 +341,23 @@ TEST_F (Vst3Host, EditorOpensAndClosesRepeatedlyAndAppliesTheRestoredChannelMode
             }
         }
     }
+}
+
+// The host shows the editor at the size the user left it at (the settings file), at the UI
+// scale, and the close stores that size again (unscaled), not a default.
+TEST_F (Vst3Host, EditorOpensAtTheStoredSizeAndKeepsItOnClose)
+{
+    ASSERT_TRUE (saveEditorSize (1300, 700));
+    ASSERT_TRUE (saveUiScale (1.5f));
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 1950);
+        EXPECT_EQ (editor->getHeight(), 1050);
+        plugin->editorBeingDeleted (editor.get());
+    }
+    const auto stored = loadEditorSize();
+    EXPECT_EQ (stored.width, 1300);
+    EXPECT_EQ (stored.height, 700);
+    saveUiScale (1.0f);
 }

@@ -29,6 +29,7 @@ void installTempHome()
     setenv ("HOME", pattern.c_str(), 1);
     setenv ("XDG_CONFIG_HOME", (pattern + "/.config").c_str(), 1);
     setenv ("XDG_DATA_HOME", (pattern + "/.local/share").c_str(), 1);
+    setenv ("XDG_CACHE_HOME", (pattern + "/.cache").c_str(), 1);
     setenv ("XDG_DOCUMENTS_DIR", (pattern + "/Documents").c_str(), 1);
     setenv ("XDG_PICTURES_DIR", (pattern + "/Pictures").c_str(), 1);
     setenv ("XDG_DESKTOP_DIR", (pattern + "/Desktop").c_str(), 1);

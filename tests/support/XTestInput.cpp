@@ -4,10 +4,20 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace ovelin::test
 {
+namespace
+{
+// The instance whose connection wakes the program's windows while the message loop is pumped.
+XTestInput* awake = nullptr;
+
+// A window that went away between asking and sending is no fault of a test.
+int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
+} // namespace
+
 XTestInput::XTestInput()
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -22,11 +32,16 @@ XTestInput::XTestInput()
     {
         XCloseDisplay (display);
         display = nullptr;
+        return;
     }
+    XSetErrorHandler (ignoreXErrors);
+    awake = this;
 }
 
 XTestInput::~XTestInput()
 {
+    if (awake == this)
+        awake = nullptr;
     if (display != nullptr)
     {
         XSync (display, False);
@@ -113,9 +128,11 @@ void XTestInput::mouseUp (int button)
 void XTestInput::click (int x, int y, int button)
 {
     moveMouse (x, y);
-    // The window under the pointer learns of the move before the press, as with a real mouse.
-    sync (20);
+    // As a hand does it: the window under the pointer learns of the move before the press,
+    // and the button is held for a moment.
+    sync (30);
     mouseDown (button);
+    sync (20);
     mouseUp (button);
 }
 
@@ -137,6 +154,44 @@ void XTestInput::clickOn (const juce::Component& component, juce::Point<int> loc
     click (at.x, at.y);
 }
 
+void XTestInput::focusWindow (unsigned long window)
+{
+    if (display == nullptr || window == 0)
+        return;
+    XSetInputFocus (display, (Window) window, RevertToPointerRoot, CurrentTime);
+    XFlush (display);
+}
+
+void XTestInput::wakeWindows()
+{
+    if (display == nullptr)
+        return;
+
+    // JUCE reads its X connection only when the socket has news. Events that Xlib had already
+    // taken from the socket (during a repaint's round trip, say) wait in its queue until more
+    // arrive; for a user's hand more always arrive, for a test a message to the windows under
+    // the pointer and with the keyboard brings them. JUCE ignores the message itself.
+    const auto root = DefaultRootWindow (display);
+    Window rootReturn = 0, underPointer = 0, focus = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0, revert = 0;
+    unsigned int buttons = 0;
+    XQueryPointer (display, root, &rootReturn, &underPointer, &rootX, &rootY, &x, &y, &buttons);
+    XGetInputFocus (display, &focus, &revert);
+
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.message_type = XInternAtom (display, "OVELIN_TEST_WAKE", False);
+    event.xclient.format = 32;
+    for (const auto window : { underPointer, focus == underPointer ? Window (0) : focus })
+    {
+        if (window == 0 || window == PointerRoot || window == root)
+            continue;
+        event.xclient.window = window;
+        XSendEvent (display, window, False, NoEventMask, &event);
+    }
+    XFlush (display);
+}
+
 void XTestInput::sync (int settleMs)
 {
     if (display != nullptr)
@@ -146,10 +201,19 @@ void XTestInput::sync (int settleMs)
 
 void XTestInput::pump (int ms)
 {
-    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
-        mm->runDispatchLoopUntil (ms);
-    else
-        juce::Thread::sleep (ms);
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    const bool dispatch = mm != nullptr && mm->isThisTheMessageThread();
+    constexpr int sliceMs = 10;
+
+    for (int left = ms; left > 0; left -= sliceMs)
+    {
+        if (awake != nullptr)
+            awake->wakeWindows();
+        if (dispatch)
+            mm->runDispatchLoopUntil (std::min (sliceMs, left));
+        else
+            juce::Thread::sleep (std::min (sliceMs, left));
+    }
 }
 
 bool XTestInput::pumpUntil (const std::function<bool()>& condition, int timeoutMs)

@@ -59,14 +59,22 @@ public:
     /** The screen pixel of a point of a component. */
     static juce::Point<int> screenPixelOf (const juce::Component& component, juce::Point<int> local);
 
+    /** Gives the X keyboard focus to a window (an X window id, such as a JUCE peer's native
+        handle), so keys reach it even when another client moved the focus elsewhere. */
+    void focusWindow (unsigned long window);
+
     /** Waits until the X server has handled every event sent so far, then runs JUCE's message
         loop for settleMs so that this process's windows have received and handled them. */
     void sync (int settleMs = 60);
 
-    /** Runs JUCE's message loop for a while. */
+    /** Runs JUCE's message loop for a while (sleeps when called off the message thread). */
     static void pump (int ms);
     /** Runs JUCE's message loop until the condition holds (true) or the time is up (false). */
     static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000);
+
+    /** Makes the windows under the pointer and with the keyboard read their X events (see
+        the .cpp); pump does it for the newest instance every few milliseconds. */
+    void wakeWindows();
 
 private:
     void fakeKey (unsigned long keysym, bool down);

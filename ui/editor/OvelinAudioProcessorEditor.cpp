@@ -158,6 +158,10 @@ OvelinAudioProcessorEditor::OvelinAudioProcessorEditor (OvelinAudioProcessor& p)
     readSettingsAtOpen();
 
     setWantsKeyboardFocus (true);
+    // First in its window's focus order: a window that is activated gives the keyboard to the
+    // editor and its shortcuts, not to another control of the window (the standalone's
+    // notice band has a button).
+    setExplicitFocusOrder (1);
     addKeyListener (this);
 
     headerBar->setHintManager (&hintManager);
@@ -379,5 +383,13 @@ void OvelinAudioProcessorEditor::parentHierarchyChanged()
     // The standalone program's window uses the system's title bar.
     if (auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent()))
         if (! window->isUsingNativeTitleBar())
+        {
+            // The switch recreates the window and lays its content out at the window's size
+            // of that moment; while JUCE is still installing this editor that is the window's
+            // initial size, which would squeeze the editor to its minimum. The editor keeps
+            // the size it has, and the window then fits around it.
+            const auto width = getWidth(), height = getHeight();
             window->setUsingNativeTitleBar (true);
+            setSize (width, height);
+        }
 }

@@ -66,6 +66,8 @@ public:
     void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** Passes the keyboard on to an open About panel or game (Overlays.cpp). */
+    void focusGained (FocusChangeType) override;
     /** Ctrl alone reaches the editor only as a modifier change on X11 (Keys.cpp). */
     void modifierKeysChanged (const juce::ModifierKeys&) override;
 
@@ -227,6 +229,8 @@ private:
     void closeCalibrationIfOpen();
     void closeAboutIfOpen();
     void clearSnapshotHint();
+    /** The open overlay that takes the keyboard (the game, else a shown About panel), or null. */
+    juce::Component* overlayOwningKeyboard() noexcept;
 
     // The processor the editor belongs to.
     OvelinAudioProcessor& audioProcessor;

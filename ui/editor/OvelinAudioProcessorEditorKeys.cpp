@@ -28,6 +28,9 @@ UIController::Routing OvelinAudioProcessorEditor::makeKeyRouting()
 {
     UIController::Routing routing;
     routing.gameOpen = gameOverlay != nullptr;
+    // Slider text boxes, label editors, the Save Preset field (in its own window, so asked of
+    // the whole program, not of this editor).
+    routing.textEntryFocused = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr;
     routing.shortcutsEnabled = [] { return loadKeyboardShortcutsEnabled(); };
     routing.closeGame = [this] { closeGame(); };
     routing.closePanelOnEscape = [this]

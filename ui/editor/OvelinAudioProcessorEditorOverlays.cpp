@@ -21,10 +21,17 @@ const char* const presetHintCaption = "SAVE PRESET";
 
 void OvelinAudioProcessorEditor::closePanel (OverlaySlot slot)
 {
-    if (auto* panel = panelIn (slot))
+    auto* panel = panelIn (slot);
+    const bool hadKeyboard = (panel != nullptr && panel->hasKeyboardFocus (true))
+                          || (panelBackdrop != nullptr && panelBackdrop->hasKeyboardFocus (true));
+    if (panel != nullptr)
         panel->setVisible (false);
     if (panelBackdrop != nullptr)
         panelBackdrop->setVisible (false);
+    // The keyboard goes back to the editor and its shortcuts, not to whatever control JUCE
+    // would pick next.
+    if (hadKeyboard && isShowing())
+        grabKeyboardFocus();
 
     juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<OvelinAudioProcessorEditor> (this), slot,
                                       panel = serialOf (slot), backdrop = backdropSerial]
@@ -179,6 +186,27 @@ void OvelinAudioProcessorEditor::toggleAbout()
 }
 
 //==============================================================================
+// The keyboard and the overlays.
+
+juce::Component* OvelinAudioProcessorEditor::overlayOwningKeyboard() noexcept
+{
+    if (gameOverlay != nullptr)
+        return gameOverlay.get();
+    if (aboutPanel != nullptr && aboutPanel->isVisible())
+        return aboutPanel.get();
+    return nullptr;
+}
+
+void OvelinAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    // The keyboard comes back to the editor when its window is activated again, for example
+    // once a pop-up menu has gone, after the overlay chosen from that menu took it: it
+    // belongs to that overlay.
+    if (auto* overlay = overlayOwningKeyboard(); overlay != nullptr && overlay->isShowing())
+        overlay->grabKeyboardFocus();
+}
+
+//==============================================================================
 // The game.
 
 void OvelinAudioProcessorEditor::toggleGame()
@@ -262,6 +290,9 @@ void OvelinAudioProcessorEditor::showSavePresetDialog()
 
     const auto current = presetManager.getCurrentPresetName();
     window->addTextEditor ("name", current == "Init" ? juce::String() : current, {}, false);
+    // First in the window's focus order: whatever gives the window the keyboard (entering the
+    // modal state, the window system activating it) gives it to the field, text selected.
+    window->getTextEditor ("name")->setExplicitFocusOrder (1);
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 

@@ -49,6 +49,44 @@ private:
     juce::Label note;
 };
 
+/** Makes the window lie wholly on its screen: a window that does not fit where it opened
+    (the stored editor size is larger than the screen, or a stored position puts it past an
+    edge) has its editor shrunk, within the editor's own limits, until the window fits the
+    screen's usable area, and is centred there. A window that fits is left where it is. */
+void fitWindowOnScreen (juce::StandaloneFilterWindow& window)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr)
+        return;
+
+    const auto area = display->userArea;
+    if (area.contains (window.getBounds()))
+        return;
+
+    if (auto* processor = window.getAudioProcessor())
+    {
+        if (auto* editor = processor->getActiveEditor())
+        {
+            // Everything of the window that is not the editor: frame, notice band.
+            const int extraWidth = window.getWidth() - editor->getWidth();
+            const int extraHeight = window.getHeight() - editor->getHeight();
+            int width = juce::jmin (editor->getWidth(), area.getWidth() - extraWidth);
+            int height = juce::jmin (editor->getHeight(), area.getHeight() - extraHeight);
+
+            if (auto* limits = editor->getConstrainer())
+            {
+                width = juce::jmax (width, limits->getMinimumWidth());
+                height = juce::jmax (height, limits->getMinimumHeight());
+            }
+            editor->setSize (width, height); // the window follows its content's size
+        }
+    }
+
+    // Centred; a window still larger than the screen keeps its top-left corner on it.
+    const auto centred = window.getBounds().withCentre (area.getCentre());
+    window.setTopLeftPosition (juce::jmax (area.getX(), centred.getX()), juce::jmax (area.getY(), centred.getY()));
+}
+
 class OvelinStandaloneApp : public juce::JUCEApplication
 {
 public:
@@ -69,6 +107,10 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // Installed before the window builds the editor, which offers "Audio Settings..." in
+        // its help menu only when an opener exists.
+        StandaloneHooks::setAudioSettingsOpener ([this] { showAudioSettings(); });
+
         // Four inputs, two outputs: the device opens the reference input too.
         juce::Array<juce::StandalonePluginHolder::PluginInOuts> channels;
         channels.add ({ (short) StandaloneSidechainAdapter::deviceInputs, (short) StandaloneSidechainAdapter::deviceOutputs });
@@ -81,7 +123,7 @@ public:
         adapter = std::make_unique<StandaloneSidechainAdapter> (*holder->processor);
         holder->player.setProcessor (adapter.get());
 
-        StandaloneHooks::setAudioSettingsOpener ([this] { showAudioSettings(); });
+        fitWindowOnScreen (*mainWindow);
         mainWindow->setVisible (true);
     }
 

@@ -164,7 +164,7 @@ bool UIController::routeKeyPress (const juce::KeyPress& key, const Routing& rout
     if (isPlainEscape (key) && routing.closePanelOnEscape && routing.closePanelOnEscape())
         return true;
 
-    if (routing.shortcutsEnabled && ! routing.shortcutsEnabled())
+    if (routing.textEntryFocused || (routing.shortcutsEnabled && ! routing.shortcutsEnabled()))
         return false;
 
     return handleKey (key);
@@ -172,6 +172,12 @@ bool UIController::routeKeyPress (const juce::KeyPress& key, const Routing& rout
 
 bool UIController::routeKeyState (bool isKeyDown, const Routing& routing)
 {
+    if (routing.textEntryFocused)
+    {
+        ctrlHeld = keyState.getModifiers().isCtrlDown();
+        return false;
+    }
+
     if (routing.gameOpen || (routing.shortcutsEnabled && ! routing.shortcutsEnabled()))
         return false;
 

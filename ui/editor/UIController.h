@@ -89,6 +89,9 @@ public:
         /** Escape without modifiers: closes the preferences or calibration panel when one is
             open and returns true, else returns false. */
         std::function<bool()> closePanelOnEscape;
+        /** A text field has the keyboard: its keys, Ctrl included, are the field's own
+            (Ctrl+A selects its text), so no shortcut acts. */
+        bool textEntryFocused = false;
     };
 
     /** Keys from the real keyboard state. */
@@ -118,11 +121,12 @@ public:
 
     /** The editor's keyPressed: capture first (whatever is open, whether or not shortcuts are
         on), then the game (consumes every key; Escape closes it), then Escape for the panels,
-        then the shortcuts when enabled. */
+        then the shortcuts when enabled and no text field has the keyboard. */
     bool routeKeyPress (const juce::KeyPress& key, const Routing& routing);
 
     /** The editor's keyStateChanged and modifierKeysChanged: nothing while the game is open or
-        the shortcuts are off, else handleModifierChange. */
+        the shortcuts are off, else handleModifierChange. While a text field has the keyboard
+        the Ctrl key is only followed (a press there is no edge later), never acted on. */
     bool routeKeyState (bool isKeyDown, const Routing& routing);
 
     /** Asks sidechainPresent and reports the first answer and every change afterwards. */

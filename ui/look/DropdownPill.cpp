@@ -15,6 +15,10 @@ DropdownPill::DropdownPill (juce::StringArray itemList, juce::uint32 accentArgb)
     : accentColour (accentArgb), items (std::move (itemList))
 {
     setBufferedToImage (true);
+    // The keyboard stays where it was (with the editor and its shortcuts): a click must not
+    // leave Return or Space able to press this control again.
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 DropdownPill::~DropdownPill() = default;

@@ -14,6 +14,10 @@ PillButton::PillButton (const juce::String& buttonText, juce::uint32 accentArgb,
 {
     setClickingTogglesState (true);
     setBufferedToImage (true);
+    // The keyboard stays where it was (with the editor and its shortcuts): a click must not
+    // leave Return or Space able to press this control again.
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 PillButton::~PillButton() = default;

@@ -16,6 +16,10 @@ ToggleButton::ToggleButton (const juce::String& buttonText, juce::uint32 accentA
 {
     setClickingTogglesState (true);
     setBufferedToImage (true);
+    // The keyboard stays where it was (with the editor and its shortcuts): a click must not
+    // leave Return or Space able to press this control again.
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 ToggleButton::~ToggleButton() = default;

@@ -1,5 +1,7 @@
 #include "ui/spectrum/RealFft.h"
 
+#include "platform/SafeFile.h"
+
 #include <fftw3.h>
 
 #include <algorithm>
@@ -133,14 +135,12 @@ private:
 
     void run()
     {
-        const auto wisdom = getWisdomFile();
-
-        if (wisdom.existsAsFile())
-            fftwf_import_wisdom_from_filename (wisdom.getFullPathName().toRawUTF8()); // 0 (unreadable): measure anew
+        juce::File loadedWisdom; // planner thread only
 
         for (;;)
         {
             int order = 0;
+            juce::File wisdom;
             {
                 std::unique_lock<std::mutex> lock (entriesLock);
                 wake.wait (lock, [&] { return stopping || ! queue.empty(); });
@@ -150,6 +150,15 @@ private:
 
                 order = queue.front();
                 queue.pop_front();
+                wisdom = wisdomFile;
+            }
+
+            // Before the first measurement, and again when the file was moved: earlier runs'
+            // measurements may make this one instant.
+            if (wisdom != loadedWisdom)
+            {
+                loadWisdom (wisdom);
+                loadedWisdom = wisdom;
             }
 
             auto* plan = makePlan (order, FFTW_MEASURE);
@@ -171,18 +180,35 @@ private:
         }
     }
 
-    /** Written beside and then moved over the old file, so a reader never sees half of it. */
+    /** Wisdom of a few dozen sizes takes a few kilobytes; anything far larger is not ours. */
+    static constexpr std::size_t maxWisdomBytes = 1 << 20;
+
+    /** Takes the measurements of an earlier run. A missing, unreadable or oversized file, or
+        one FFTW does not accept (corrupt, another precision or version), is ignored: FFTW
+        keeps its wisdom unchanged when an import fails, and the sizes are measured anew. */
+    static void loadWisdom (const juce::File& file)
+    {
+        if (file == juce::File())
+            return;
+
+        const auto read = SafeFile::readRegularFile (file, maxWisdomBytes);
+        if (read.ok())
+            fftwf_import_wisdom_from_string (read.bytes.c_str());
+    }
+
+    /** Replaces the file atomically, so a reader never sees half of it. Failures are silent:
+        without the file the next run measures again. */
     static void saveWisdom (const juce::File& file)
     {
         if (file == juce::File() || ! file.getParentDirectory().createDirectory())
             return;
 
-        const auto temporary = file.getSiblingFile (file.getFileName() + ".new");
+        char* text = fftwf_export_wisdom_to_string();
+        if (text == nullptr)
+            return;
 
-        if (fftwf_export_wisdom_to_filename (temporary.getFullPathName().toRawUTF8()) != 0)
-            temporary.moveFileTo (file);
-        else
-            temporary.deleteFile();
+        SafeFile::writeAtomically (file, text);
+        free (text); // FFTW allocates the text with malloc
     }
 
     std::mutex entriesLock;

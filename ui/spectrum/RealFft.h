@@ -14,8 +14,8 @@
     while (usedFramesBeforeTuning frames, a few seconds of display), a background thread
     measures the fastest plan for it (FFTW_MEASURE: up to a second of planning the first
     time) and every transform of that size switches to it at its next frame. The measurements
-    are kept as FFTW wisdom in a file (setWisdomFile; the spectrum view puts it beside the
-    settings), so later runs get the tuned plans within milliseconds. A missing or unreadable
+    are kept as FFTW wisdom in a file (setWisdomFile; the spectrum view puts it in the user's
+    cache folder), so later runs get the tuned plans within milliseconds. A missing or unreadable
     wisdom file only means measuring again.
 
     Threads: construction, perform and destruction on the thread that owns the transform
@@ -54,8 +54,8 @@ public:
     /** Blocks until the measured plan of this size exists and takes it (benchmarks, tests). */
     void waitUntilTuned();
 
-    /** Any thread. Where measurements are read from (when the planner thread starts) and
-        written to; the program puts it beside the settings file. None by default: then the
+    /** Any thread. Where measurements are read from (by the planner thread before its next
+        measurement) and written to (after each); the program puts it in the user's cache folder. None by default: then the
         measurements last as long as the process. */
     static void setWisdomFile (const juce::File& file);
     static juce::File getWisdomFile();

@@ -4,6 +4,7 @@
 #include "ui/spectrum/SpectrumAnalyzer.h"
 
 #include "engine/SettingsStore.h"
+#include "platform/Folders.h"
 #include "ui/look/ThemeColours.h"
 #include "ui/spectrum/CurveLayer.h"
 #include "ui/spectrum/SpectrumAxes.h"
@@ -35,8 +36,9 @@ SpectrumAnalyzer::SpectrumAnalyzer()
       curveDrawOrder (CurveLayer::defaultOrder()),
       fullscreenButton ("FS", ThemeColours::accent, fullscreenFontSize)
 {
-    // Tuned FFT plans are remembered beside the settings for the next run.
-    RealFft::setWisdomFile (makeSettingsOptions().getDefaultFile().getSiblingFile ("fftw-wisdom.txt"));
+    // Tuned FFT plans are remembered for the next run in the user's cache folder: they can
+    // always be measured again.
+    RealFft::setWisdomFile (Folders::getOvelinCacheFolder().getChildFile ("fftw-wisdom.txt"));
 
     pathBuilder = [this] (juce::Path& path, const std::vector<float>& levels, float width, float height,
                           bool fill, float yOffset)

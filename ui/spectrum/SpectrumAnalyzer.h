@@ -10,6 +10,7 @@
 #include "ui/spectrum/ReferenceLine.h"
 #include "ui/spectrum/SparseOverlay.h"
 #include "ui/spectrum/SpectrumAnalysisEngine.h"
+#include "ui/spectrum/SpectrumAxes.h"
 #include "ui/spectrum/StereoSampleFifo.h"
 #include "ui/spectrum/TargetCurve.h"
 
@@ -182,6 +183,8 @@ public:
     // Geometry lookups (message thread).
     const FrequencyAxis& getAxis() const noexcept { return axis; }
     juce::Rectangle<float> getPlotBounds() const noexcept { return plotBounds; }
+    /** The axis labels the last background shows (none overlaps another). */
+    const std::vector<AxisLabel>& getAxisLabels() const noexcept { return axisLabels; }
     /** Index of the band strip's band holding the frequency, -1 when none does. */
     static int bandIndexAt (float frequencyHz) noexcept;
     /** The piano strip under the plot when it is shown, else empty. */
@@ -351,8 +354,8 @@ private:
     SpectrumBinLayout binLayout() const noexcept { return { fftSize, sampleRate, numBins }; }
     void updateTargetPaths();
     void drawBandStrip (juce::Graphics& g);
-    void drawFrequencyGrid (juce::Graphics& g, float pianoHeight);
-    void drawLevelGridArea (juce::Graphics& g, float top, float areaHeight);
+    void drawFrequencyGrid (juce::Graphics& g, float pianoHeight, std::vector<AxisLabel>& labelsOut);
+    void drawLevelGridArea (juce::Graphics& g, float top, float areaHeight, std::vector<AxisLabel>& labelsOut);
     void drawPianoStrip (juce::Graphics& g);
 
     /** Curve areas of the primary and the secondary curve: (y offset, height). */
@@ -378,6 +381,7 @@ private:
     bool audioMoved = false; // the last tick's audio changed a curve or the glow
     juce::Path scratchPath;
     juce::Rectangle<float> plotBounds;
+    std::vector<AxisLabel> axisLabels;
     FrequencyAxis axis;
     float userMinFrequency = 20.0f;
     std::vector<juce::Point<float>> curvePoints;

@@ -42,6 +42,11 @@ float truncated (float v)
 {
     return (float) (int) v;
 }
+
+juce::Font axisLabelFont()
+{
+    return monospaceLightFont (12.0f);
+}
 } // namespace
 
 void SpectrumAnalyzer::rebuildBackground()
@@ -66,13 +71,16 @@ void SpectrumAnalyzer::rebuildBackground()
     if (bandHints)
         drawBandStrip (g);
 
-    drawFrequencyGrid (g, pianoHeight);
+    // Grid lines now; the labels of both axes (and of both halves in split view) are placed
+    // together afterwards, so that none covers another.
+    std::vector<AxisLabel> labels;
+    drawFrequencyGrid (g, pianoHeight, labels);
 
     if (splitView)
     {
         const float half = plotBounds.getHeight() * 0.5f;
-        drawLevelGridArea (g, plotBounds.getY(), half);
-        drawLevelGridArea (g, plotBounds.getY() + half, half);
+        drawLevelGridArea (g, plotBounds.getY(), half, labels);
+        drawLevelGridArea (g, plotBounds.getY() + half, half, labels);
 
         if (plotBounds.getWidth() > 0.0f)
         {
@@ -82,8 +90,14 @@ void SpectrumAnalyzer::rebuildBackground()
     }
     else
     {
-        drawLevelGridArea (g, plotBounds.getY(), plotBounds.getHeight());
+        drawLevelGridArea (g, plotBounds.getY(), plotBounds.getHeight(), labels);
     }
+
+    axisLabels = AxisLabels::keepApart (labels);
+    g.setFont (axisLabelFont());
+    g.setColour (juce::Colour (ThemeColours::axisLabel));
+    for (const auto& label : axisLabels)
+        g.drawText (label.text, label.area, label.justification, true);
 
     if (pianoHeight > 0.0f && plotBounds.getWidth() > 0.0f && axis.minFrequency < axis.maxFrequency)
         drawPianoStrip (g);
@@ -144,7 +158,7 @@ void SpectrumAnalyzer::drawBandStrip (juce::Graphics& g)
     }
 }
 
-void SpectrumAnalyzer::drawFrequencyGrid (juce::Graphics& g, float pianoHeight)
+void SpectrumAnalyzer::drawFrequencyGrid (juce::Graphics& g, float pianoHeight, std::vector<AxisLabel>& labelsOut)
 {
     const float width = plotBounds.getWidth();
     const float height = plotBounds.getHeight();
@@ -179,7 +193,8 @@ void SpectrumAnalyzer::drawFrequencyGrid (juce::Graphics& g, float pianoHeight)
     const auto& labels = linear ? AxisLabels::linearFrequencyLabels() : AxisLabels::logFrequencyLabels();
     const float* values = linear ? AxisLabels::linearFrequencies().data() : AxisLabels::logFrequencies().data();
     const float labelTop = truncated (plotBounds.getBottom()) + pianoHeight + frequencyLabelGap;
-    g.setFont (monospaceLightFont (12.0f));
+    const auto font = axisLabelFont();
+    g.setColour (gridColour);
 
     for (int i = 0; i < labels.size(); ++i)
     {
@@ -189,15 +204,13 @@ void SpectrumAnalyzer::drawFrequencyGrid (juce::Graphics& g, float pianoHeight)
             continue;
 
         const float x = x0 + axis.frequencyToX (f, width);
-        g.setColour (gridColour);
         verticalLine (f);
-        g.setColour (juce::Colour (ThemeColours::axisLabel));
-        g.drawText (labels[i], juce::Rectangle<float> (truncated (x) - 15.0f, labelTop, 30.0f, 16.0f),
-                    juce::Justification::centredTop, true);
+        labelsOut.push_back (AxisLabel::make (labels[i], juce::Rectangle<float> (truncated (x) - 15.0f, labelTop, 30.0f, 16.0f),
+                                              font, juce::Justification::centredTop, 0));
     }
 }
 
-void SpectrumAnalyzer::drawLevelGridArea (juce::Graphics& g, float top, float areaHeight)
+void SpectrumAnalyzer::drawLevelGridArea (juce::Graphics& g, float top, float areaHeight, std::vector<AxisLabel>& labelsOut)
 {
     const float width = plotBounds.getWidth();
     auto inRange = [this] (float level) { return level >= axis.minDb && level <= axis.maxDb; };
@@ -215,7 +228,8 @@ void SpectrumAnalyzer::drawLevelGridArea (juce::Graphics& g, float top, float ar
 
     const auto& labels = AxisLabels::dbLabels();
     const auto& values = AxisLabels::dbValues();
-    g.setFont (monospaceLightFont (12.0f));
+    const auto font = axisLabelFont();
+    g.setColour (gridColour);
 
     for (int i = 0; i < labels.size(); ++i)
     {
@@ -224,11 +238,9 @@ void SpectrumAnalyzer::drawLevelGridArea (juce::Graphics& g, float top, float ar
         if (! inRange (level))
             continue;
 
-        g.setColour (gridColour);
         horizontalLine (level);
-        g.setColour (juce::Colour (ThemeColours::axisLabel));
-        g.drawText (labels[i], juce::Rectangle<float> (6.0f, truncated (axis.levelToY (level, top, areaHeight)) - 7.0f, 26.0f, 14.0f),
-                    juce::Justification::centredRight, true);
+        labelsOut.push_back (AxisLabel::make (labels[i], juce::Rectangle<float> (6.0f, truncated (axis.levelToY (level, top, areaHeight)) - 7.0f, 26.0f, 14.0f),
+                                              font, juce::Justification::centredRight, AxisLabels::levelRank (level)));
     }
 }
 

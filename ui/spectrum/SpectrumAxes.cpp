@@ -1,5 +1,6 @@
 #include "ui/spectrum/SpectrumAxes.h"
 
+#include <algorithm>
 #include <cmath>
 
 const std::array<FrequencyBand, FrequencyBand::count>& FrequencyBand::table()
@@ -65,6 +66,51 @@ const std::array<float, 19>& dbValues()
     static const std::array<float, 19> values { -130, -120, -110, -100, -90, -80, -70, -60, -50, -40,
                                                 -30, -20, -10, -6, -3, 0, 3, 6, 10 };
     return values;
+}
+} // namespace AxisLabels
+
+AxisLabel AxisLabel::make (const juce::String& text, juce::Rectangle<float> area, const juce::Font& font,
+                           juce::Justification justification, int rank)
+{
+    const float width = std::min (area.getWidth(), font.getStringWidthFloat (text));
+    const float height = std::min (area.getHeight(), font.getHeight());
+    const auto ink = justification.appliedToRectangle (juce::Rectangle<float> (width, height), area);
+    return { text, area, justification, ink, rank };
+}
+
+namespace AxisLabels
+{
+std::vector<AxisLabel> keepApart (const std::vector<AxisLabel>& candidates)
+{
+    std::vector<size_t> order (candidates.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort (order.begin(), order.end(), [&] (size_t a, size_t b) { return candidates[a].rank < candidates[b].rank; });
+
+    std::vector<bool> kept (candidates.size(), false);
+    for (const auto i : order)
+    {
+        bool free = true;
+        for (size_t j = 0; j < candidates.size() && free; ++j)
+            free = ! (kept[j] && candidates[j].ink.intersects (candidates[i].ink));
+        kept[i] = free;
+    }
+
+    std::vector<AxisLabel> result;
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (kept[i])
+            result.push_back (candidates[i]);
+    return result;
+}
+
+int levelRank (float levelDb) noexcept
+{
+    const float magnitude = std::abs (levelDb);
+    if (magnitude == 0.0f)
+        return 0;
+    if (std::fmod (magnitude, 10.0f) == 0.0f)
+        return 1;
+    return magnitude >= 6.0f ? 2 : 3;
 }
 } // namespace AxisLabels
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <vector>
 
 /** One named band of the spectrum view's band strip, covering [lowHz, highHz). */
 struct FrequencyBand
@@ -29,6 +30,34 @@ const juce::StringArray& linearFrequencyLabels();
 const std::array<float, 10>& linearFrequencies();
 const juce::StringArray& dbLabels();
 const std::array<float, 19>& dbValues();
+} // namespace AxisLabels
+
+/** One axis label of the spectrum view: its text, the rectangle it is drawn in (aligned
+    there), the box its glyphs cover inside that rectangle, and its rank when labels crowd
+    (0 is kept first). */
+struct AxisLabel
+{
+    juce::String text;
+    juce::Rectangle<float> area;
+    juce::Justification justification = juce::Justification::centred;
+    juce::Rectangle<float> ink;
+    int rank = 0;
+
+    /** A label drawn with this font and justification in its area; ink follows from both. */
+    static AxisLabel make (const juce::String& text, juce::Rectangle<float> area, const juce::Font& font,
+                           juce::Justification justification, int rank);
+};
+
+namespace AxisLabels
+{
+/** The labels to draw: taken by rank (then in the given order), each one kept unless its ink
+    overlaps the ink of a label kept before it. Where a plot is too small for every label (the
+    3 dB steps near 0 dB, the two halves of the split view meeting at one line) the labels of
+    lower rank give way; the grid lines stay. Returned in the given order. */
+std::vector<AxisLabel> keepApart (const std::vector<AxisLabel>& candidates);
+
+/** Rank of a level label: 0 dB first, then the 10 dB steps, then +-6, then +-3 dB. */
+int levelRank (float levelDb) noexcept;
 } // namespace AxisLabels
 
 /** Piano keys by MIDI note number (60 is C4, 69 is A4 = 440 Hz). */

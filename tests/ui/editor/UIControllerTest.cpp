@@ -86,6 +86,7 @@ struct Harness
     {
         UIController::Routing r;
         r.gameOpen = gameOpen;
+        r.textEntryFocused = textEntry;
         r.shortcutsEnabled = [this] { return shortcutsEnabled; };
         r.closeGame = [this] { calls.push_back ("closeGame"); };
         r.closePanelOnEscape = [this]
@@ -107,6 +108,7 @@ struct Harness
     bool gameOpen = false;
     bool shortcutsEnabled = true;
     bool panelOpen = false;
+    bool textEntry = false;
 };
 
 const auto shift = ModifierKeys (ModifierKeys::shiftModifier);
@@ -295,6 +297,38 @@ TEST (UIController, CtrlWithoutSidechainOrWhileSuspendedDoesNothing)
         EXPECT_FALSE (h.controller.routeKeyState (true, h.routing()));
         EXPECT_TRUE (h.calls.empty());
     }
+}
+
+// A text field with the keyboard keeps its keys and its Ctrl (Ctrl+A selects its text); the
+// capture and Escape for the panels still come first.
+TEST (UIController, ATextFieldWithTheKeyboardTakesItsKeysAndCtrl)
+{
+    Harness h;
+    h.textEntry = true;
+    EXPECT_FALSE (h.controller.routeKeyPress (KeyPress ('S'), h.routing()));
+    h.keyboard.modifiers = ctrl;
+    EXPECT_FALSE (h.controller.routeKeyState (false, h.routing())) << "Ctrl pressed in the field";
+    EXPECT_FALSE (h.controller.routeKeyState (true, h.routing())) << "A pressed with Ctrl held";
+    EXPECT_FALSE (h.controller.routeKeyPress (KeyPress ('a', ctrl, 'a'), h.routing()));
+    EXPECT_TRUE (h.calls.empty());
+
+    // The field loses the keyboard while Ctrl stays held: no press edge, nothing toggles.
+    h.textEntry = false;
+    h.controller.routeKeyState (false, h.routing());
+    EXPECT_TRUE (h.calls.empty());
+    h.keyboard.modifiers = {};
+    h.controller.routeKeyState (false, h.routing());
+    h.keyboard.modifiers = ctrl;
+    h.controller.routeKeyState (false, h.routing());
+    EXPECT_EQ (h.calls, Calls { "setReference(1)" }) << "a new Ctrl press outside the field";
+
+    h.calls.clear();
+    h.textEntry = true;
+    h.panelOpen = true;
+    EXPECT_TRUE (h.controller.routeKeyPress (KeyPress (KeyPress::escapeKey), h.routing()));
+    EXPECT_EQ (h.calls, Calls { "closePanel" }) << "an Escape the field passes on still closes the panel";
+    h.controller.keyCaptureHook = [] (const KeyPress&) { return true; };
+    EXPECT_TRUE (h.controller.routeKeyPress (KeyPress ('G'), h.routing())) << "the Keys tab's capture";
 }
 
 TEST (UIController, SidechainPollReportsTheFirstAnswerAndEveryChange)

@@ -1,5 +1,9 @@
 #include "ui/spectrum/RealFft.h"
 
+#include "platform/Folders.h"
+#include "support/TempHome.h"
+#include "ui/spectrum/SpectrumAnalyzer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,4 +85,88 @@ TEST (RealFft, SizesOutsideTheRangeAreLimited)
 {
     EXPECT_EQ (RealFft (0).getSize(), 1 << RealFft::minOrder);
     EXPECT_EQ (RealFft (40).getSize(), 1 << RealFft::maxOrder);
+}
+
+// The plan file. Each case measures a size no other case of this process measures, so that
+// its measurement really runs (and reads the file first).
+namespace
+{
+juce::File planFileInTempHome()
+{
+    return juce::File (ovelin::test::tempHome()).getChildFile (".cache/Kestrune/Ovelin/fftw-wisdom.txt");
+}
+
+// The planner writes the file just after it published the plan: give it a moment.
+bool holdsWisdom (const juce::File& file)
+{
+    for (int waited = 0; waited < 3000; waited += 10, juce::Thread::sleep (10))
+        if (file.existsAsFile() && file.loadFileAsString().startsWith ("(fftw-"))
+            return true;
+    return false;
+}
+} // namespace
+
+TEST (RealFftPlanFile, TheSpectrumViewKeepsItInTheCacheFolderNeverInTheHomesTop)
+{
+    const auto expected = planFileInTempHome();
+    expected.deleteFile();
+    {
+        SpectrumAnalyzer view;
+        EXPECT_EQ (RealFft::getWisdomFile(), expected);
+        EXPECT_EQ (RealFft::getWisdomFile(), Folders::getOvelinCacheFolder().getChildFile ("fftw-wisdom.txt"));
+    }
+
+    RealFft fft (6);
+    fft.waitUntilTuned();
+    EXPECT_TRUE (holdsWisdom (expected));
+    EXPECT_FALSE (juce::File (ovelin::test::tempHome()).getChildFile ("Kestrune").exists());
+    // Written in place of the old file, no temporary left beside it.
+    EXPECT_EQ (expected.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+    RealFft::setWisdomFile ({});
+}
+
+// Garbage, a file of another FFTW build, an empty file: the import fails, the sizes are
+// measured anew and the file is replaced by good wisdom.
+TEST (RealFftPlanFile, ACorruptOrForeignFileIsIgnoredAndReplaced)
+{
+    const auto file = planFileInTempHome();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+
+    struct Case { const char* content; int order; };
+    const Case cases[] = {
+        { "\x01\x02 not wisdom at all ((((", 5 },
+        { "(fftw-3.3.10 fftw_wisdom #x3c273034 #x0 #x0 #x0\n  (fftw_codelet_r2cf_32 0 #x1040 #x1040 #x0 #x0 #x0 #x0)\n)\n", 9 },
+        { "", 10 },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (file.replaceWithText (c.content));
+        RealFft::setWisdomFile (file);
+
+        RealFft fft (c.order);
+        const auto x = noise (1 << c.order, 7u);
+        fft.waitUntilTuned();
+        EXPECT_TRUE (fft.isTuned()) << c.order;
+        EXPECT_LT (worstError (fft, x), 1.0e-5) << c.order;
+        EXPECT_TRUE (holdsWisdom (file)) << c.order;
+    }
+    RealFft::setWisdomFile ({});
+}
+
+// A folder in the file's place (neither readable nor replaceable): measuring still works and
+// nothing is disturbed.
+TEST (RealFftPlanFile, AnUnusablePlaceIsHarmless)
+{
+    const auto place = planFileInTempHome().getSiblingFile ("blocked-wisdom");
+    ASSERT_TRUE (place.createDirectory());
+    RealFft::setWisdomFile (place);
+
+    RealFft fft (4);
+    const auto x = noise (1 << 4, 3u);
+    fft.waitUntilTuned();
+    EXPECT_TRUE (fft.isTuned());
+    EXPECT_LT (worstError (fft, x), 1.0e-5);
+    EXPECT_TRUE (place.isDirectory());
+    RealFft::setWisdomFile ({});
 }
