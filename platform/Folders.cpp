@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include <pwd.h>
 #include <string>
 #include <string_view>
@@ -71,6 +72,30 @@ std::optional<juce::String> environmentText (const char* name)
         return Utf8Text::toString (value);
 
     return std::nullopt;
+}
+
+int dropInvalidFolderVariables()
+{
+    std::vector<std::string> invalid;
+
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+    {
+        const std::string_view variable (*entry);
+        const auto equals = variable.find ('=');
+
+        if (equals == std::string_view::npos)
+            continue;
+
+        const auto name = variable.substr (0, equals);
+
+        if ((name == "HOME" || name.rfind ("XDG_", 0) == 0) && ! Utf8Text::isValid (variable.substr (equals + 1)))
+            invalid.emplace_back (name);
+    }
+
+    for (const auto& name : invalid)
+        ::unsetenv (name.c_str());
+
+    return static_cast<int> (invalid.size());
 }
 
 juce::File getHomeFolder()

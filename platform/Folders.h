@@ -16,6 +16,12 @@ namespace Folders
     not valid UTF-8 (such a value counts as unset). */
 std::optional<juce::String> environmentText (const char* name);
 
+/** Removes HOME and every XDG_* variable whose value is not valid UTF-8 from the process's
+    environment, so that code which reads them unchecked (JUCE's own folder and font lookups)
+    finds them unset, as this program counts them. For a program's start, before other
+    threads run: it changes the environment. Returns how many were removed. */
+int dropInvalidFolderVariables();
+
 /** The user's home folder ($HOME, else the password database's entry; each only when it is an
     absolute path of valid UTF-8), else /tmp. */
 juce::File getHomeFolder();

@@ -273,3 +273,20 @@ TEST (Folders, AUserDirsFileThatIsNotASmallRegularFileIsIgnoredAtOnce)
     ::unlink (path.c_str());
 }
 } // namespace
+
+namespace
+{
+TEST (Folders, InvalidHomeAndXdgVariablesAreDroppedFromTheEnvironment)
+{
+    ScopedEnvironment home ("HOME", "/tmp/Voil\xe0");
+    ScopedEnvironment pictures ("XDG_PICTURES_DIR", "/tmp/\xc0\x80");
+    ScopedEnvironment cache ("XDG_CACHE_HOME", (ovelin::test::tempHome() + "/caf\xc3\xa9").c_str());
+    ScopedEnvironment other ("OVELIN_TEST_OTHER", "\xe0");
+
+    EXPECT_EQ (Folders::dropInvalidFolderVariables(), 2);
+    EXPECT_EQ (std::getenv ("HOME"), nullptr);
+    EXPECT_EQ (std::getenv ("XDG_PICTURES_DIR"), nullptr);
+    EXPECT_NE (std::getenv ("XDG_CACHE_HOME"), nullptr);
+    EXPECT_NE (std::getenv ("OVELIN_TEST_OTHER"), nullptr); // not a folder: left alone
+}
+} // namespace

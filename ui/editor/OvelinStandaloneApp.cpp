@@ -2,6 +2,7 @@
 // the four device inputs the reference input needs, the audio settings reachable from the
 // editor's help menu, and the system's title bar (the editor switches it on). Compiled into
 // the standalone program only (JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP).
+#include "platform/Folders.h"
 #include "ui/editor/StandaloneHooks.h"
 #include "ui/editor/StandaloneSidechainAdapter.h"
 
@@ -179,4 +180,10 @@ private:
 } // namespace
 
 juce::JUCEApplicationBase* juce_CreateApplication();
-juce::JUCEApplicationBase* juce_CreateApplication() { return new OvelinStandaloneApp(); }
+juce::JUCEApplicationBase* juce_CreateApplication()
+{
+    // JUCE turns HOME and the XDG folders into text without checking their bytes; invalid
+    // ones count as unset, for JUCE as for the rest of the program.
+    Folders::dropInvalidFolderVariables();
+    return new OvelinStandaloneApp();
+}
