@@ -3,6 +3,7 @@
 // editor's help menu, and the system's title bar (the editor switches it on). Compiled into
 // the standalone program only (JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP).
 #include "platform/Folders.h"
+#include "ui/editor/StandaloneDeviceSettings.h"
 #include "ui/editor/StandaloneHooks.h"
 #include "ui/editor/StandaloneSidechainAdapter.h"
 
@@ -91,15 +92,7 @@ void fitWindowOnScreen (juce::StandaloneFilterWindow& window)
 class OvelinStandaloneApp : public juce::JUCEApplication
 {
 public:
-    OvelinStandaloneApp()
-    {
-        juce::PropertiesFile::Options options;
-        options.applicationName = getApplicationName();
-        options.filenameSuffix = ".settings";
-        options.osxLibrarySubFolder = "Application Support";
-        options.folderName = "~/.config";
-        appProperties.setStorageParameters (options);
-    }
+    OvelinStandaloneApp() = default;
 
     const juce::String getApplicationName() override { return JucePlugin_Name; }
     const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
@@ -118,7 +111,7 @@ public:
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-            appProperties.getUserSettings(), false, juce::String(), nullptr, channels);
+            &deviceSettings, false, juce::String(), nullptr, channels);
 
         auto* holder = mainWindow->getPluginHolder();
         adapter = std::make_unique<StandaloneSidechainAdapter> (*holder->processor);
@@ -135,7 +128,7 @@ public:
             mainWindow->getPluginHolder()->player.setProcessor (nullptr);
         mainWindow = nullptr;
         adapter = nullptr;
-        appProperties.saveIfNeeded();
+        deviceSettings.saveIfNeeded();
     }
 
     void systemRequestedQuit() override
@@ -173,7 +166,7 @@ private:
         o.launchAsync();
     }
 
-    juce::ApplicationProperties appProperties;
+    StandaloneDeviceSettings deviceSettings { StandaloneDeviceSettings::getDefaultFile() };
     std::unique_ptr<StandaloneSidechainAdapter> adapter;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow; // dies before the adapter
 };

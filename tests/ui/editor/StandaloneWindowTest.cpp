@@ -337,6 +337,14 @@ TEST_F (StandaloneWindow, OpensAtTheStoredSizeCentredAndStoresTheSizeShownWhenCl
     EXPECT_EQ (storedSetting (home, SettingsKeys::editorWidth), "1500");
     EXPECT_EQ (storedSetting (home, SettingsKeys::editorHeight), "650");
 
+    // The program's own device file holds the plug-in state it kept on quitting, readable by
+    // JUCE's properties reader as before.
+    {
+        juce::PropertiesFile::Options options;
+        juce::PropertiesFile deviceFile (home.getChildFile (".config/Ovelin.settings"), options);
+        EXPECT_TRUE (deviceFile.getValue ("filterState").isNotEmpty());
+    }
+
     // The next start comes back at that size.
     {
         Standalone program (home);
