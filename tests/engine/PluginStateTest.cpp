@@ -2,6 +2,7 @@
 #include "engine/OvelinAudioProcessor.h"
 #include "engine/ParameterLayout.h"
 #include "engine/PluginState.h"
+#include "support/ExactNumbers.h"
 #include "support/ProcessorFixtures.h"
 #include "support/SignalBuilders.h"
 
@@ -596,19 +597,16 @@ TEST (PluginState, NumbersReadBackExactly)
     // -0 into 0 and anything below 1e-308 into 0.
     const double written[] = { 1.0e-300, 1234567.8901234567, 0.1, -0.0, 3.4028234663852886e38, 3.4028235677973366e38,
                                1.1754943508222875e-38, 1.0e39, -5.0e-324, 1.7976931348623157e308 };
-    const std::pair<double, double> decayAndSlope[] = { { 1.0e-300, -0.0 }, { 0.1, 8.999999999999998 },
-                                                        { 1.1754943508222875e-38, -1.0e-300 }, { 5.0e-324, 0.30000000000000004 } };
-    const auto sameBits = [] (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+    using ovelin::test::sameBits;
 
-    for (const auto& [decay, slope] : decayAndSlope)
+    for (const auto& [decay, slope] : ovelin::test::extremeDecayAndSlope)
     {
         SCOPED_TRACE (juce::String (decay, 17) + ", " + juce::String (slope, 17));
         OvelinAudioProcessor source;
         auto display = capturedDisplay();
         display.setProperty ("curveDecay", decay, nullptr);
         display.setProperty ("slope", slope, nullptr);
-        for (size_t i = 0; i < std::size (written); ++i)
-            display.setProperty ("number" + juce::String ((int) i), written[i], nullptr);
+        ovelin::test::setNumberProperties (display, written);
         source.replaceDisplayState (display);
         const auto block = saveState (source);
 
@@ -617,13 +615,7 @@ TEST (PluginState, NumbersReadBackExactly)
         ASSERT_NE (xml, nullptr);
         const auto* displayXml = xml->getChildByName ("Display");
         ASSERT_NE (displayXml, nullptr);
-        for (size_t i = 0; i < std::size (written); ++i)
-        {
-            const auto text = displayXml->getStringAttribute ("number" + juce::String ((int) i)).toStdString();
-            double read = 1.0;
-            std::from_chars (text.data(), text.data() + text.size(), read);
-            EXPECT_TRUE (sameBits (read, written[i])) << text;
-        }
+        ovelin::test::expectExactNumberAttributes (*displayXml, written);
 
         // ... and the restored display numbers are the very same.
         OvelinAudioProcessor target;

@@ -2,6 +2,7 @@
 #include "engine/PresetManager.h"
 #include "platform/Folders.h"
 #include "support/AllocationCounter.h"
+#include "support/ExactNumbers.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempHome.h"
 
@@ -737,11 +738,9 @@ TEST_F (PresetManagerTest, NumbersReadBackExactly)
     // -0 into 0 and anything below 1e-308 into 0.
     const double written[] = { 1.0e-300, 1234567.8901234567, 0.1, -0.0, 3.4028234663852886e38, 3.4028235677973366e38,
                                1.1754943508222875e-38, 1.0e39, -5.0e-324, 1.7976931348623157e308, -12.0 };
-    const std::pair<double, double> decayAndSlope[] = { { 1.0e-300, -0.0 }, { 0.1, 8.999999999999998 },
-                                                        { 1.1754943508222875e-38, -1.0e-300 }, { 5.0e-324, 0.30000000000000004 } };
-    const auto sameBits = [] (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+    using ovelin::test::sameBits;
 
-    for (const auto& pair : decayAndSlope)
+    for (const auto& pair : ovelin::test::extremeDecayAndSlope)
     {
         const double decay = pair.first, slope = pair.second;
         SCOPED_TRACE (juce::String (decay, 17) + ", " + juce::String (slope, 17));
@@ -751,8 +750,7 @@ TEST_F (PresetManagerTest, NumbersReadBackExactly)
             juce::ValueTree tree ("Display");
             tree.setProperty ("curveDecay", decay, nullptr);
             tree.setProperty ("slope", slope, nullptr);
-            for (size_t i = 0; i < std::size (written); ++i)
-                tree.setProperty ("number" + juce::String ((int) i), written[i], nullptr);
+            ovelin::test::setNumberProperties (tree, written);
             return tree;
         };
 
@@ -763,13 +761,7 @@ TEST_F (PresetManagerTest, NumbersReadBackExactly)
         ASSERT_NE (xml, nullptr);
         const auto* displayXml = xml->getChildByName ("Display");
         ASSERT_NE (displayXml, nullptr);
-        for (size_t i = 0; i < std::size (written); ++i)
-        {
-            const auto text = displayXml->getStringAttribute ("number" + juce::String ((int) i)).toStdString();
-            double read = 1.0;
-            std::from_chars (text.data(), text.data() + text.size(), read);
-            EXPECT_TRUE (sameBits (read, written[i])) << text;
-        }
+        ovelin::test::expectExactNumberAttributes (*displayXml, written);
         EXPECT_EQ (displayXml->getStringAttribute ("number10"), "-12.0") << "whole numbers as the framework writes them";
 
         // ... and the display properties the editor gets are the very same numbers.

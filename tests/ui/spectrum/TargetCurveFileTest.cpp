@@ -1,4 +1,5 @@
 #include "platform/Folders.h"
+#include "support/ExactNumbers.h"
 #include "support/FileSizeLimit.h"
 #include "ui/spectrum/TargetCurveFile.h"
 
@@ -357,8 +358,7 @@ TEST (TargetCurveFile, UnreadableFilesAreRefused)
 
 namespace
 {
-bool sameBits (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; }
-bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; }
+using ovelin::test::sameBits;
 
 /** The number after "key": in the text, read exactly. */
 double writtenNumber (const juce::String& text, const char* key)
