@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 
 namespace NumberText
 {
@@ -14,5 +15,11 @@ juce::String shortest (double value)
         return {};
 
     return juce::String (buffer.data(), static_cast<size_t> (end - buffer.data()));
+}
+
+juce::String withFraction (double value)
+{
+    const auto text = shortest (value);
+    return (! std::isfinite (value) || text.containsAnyOf (".e")) ? text : text + ".0";
 }
 } // namespace NumberText

@@ -60,14 +60,6 @@ juce::var exactValue (double number)
     return whole ? juce::var ((int) number) : juce::var (number);
 }
 
-/** The shortest text that reads back as exactly this double; a whole number keeps ".0", as
-    the framework writes it, so the files look as they did. */
-juce::String numberText (double value)
-{
-    const auto text = NumberText::shortest (value);
-    return (! std::isfinite (value) || text.containsAnyOf (".e")) ? text : text + ".0";
-}
-
 struct DisplayRange
 {
     const char* property;
@@ -119,7 +111,7 @@ void writeExactNumbers (const juce::ValueTree& tree, juce::XmlElement& xml)
         const auto name = tree.getPropertyName (i);
 
         if (const auto& value = tree.getProperty (name); value.isDouble())
-            xml.setAttribute (name, numberText ((double) value)); // replaced in place: the order stays
+            xml.setAttribute (name, NumberText::withFraction ((double) value)); // replaced in place: the order stays
     }
 
     // createXml writes one element per child, in order; depth is bounded by the tree's own.

@@ -245,9 +245,7 @@ bool PresetManager::savePreset (const juce::String& name)
 
     // The framework's default text form (declaration, CRLF, attributes wrapped at 60 columns),
     // written atomically: a full disk or any other failure leaves an older preset intact.
-    const auto text = root.toString();
-
-    if (! SafeFile::writeAtomically (file, std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8())))
+    if (! SafeFile::writeTextAtomically (file, root.toString()))
         return false;
 
     currentPresetName = trimmed;

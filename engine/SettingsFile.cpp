@@ -13,7 +13,7 @@ const char* const valueTag = "VALUE";
 const char* const nameAttribute = "name";
 const char* const valueAttribute = "val";
 
-// What JUCE writes around the elements of a document (XmlTextWriter::toDocument).
+// What JUCE writes around the elements of a document (its writeTo: header, CRLF, two-space indent).
 const char* const documentHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
 const char* const lineEnd = "\r\n";
 const char* const indent = "  ";

@@ -1,14 +1,9 @@
 #include "engine/XmlTextWriter.h"
 
-#include "platform/SafeFile.h"
-
 namespace XmlTextWriter
 {
 namespace
 {
-constexpr const char* lineEnd = "\r\n";
-constexpr int indentStep = 2;
-
 bool isWrittenAsIs (juce::juce_wchar c) noexcept
 {
     // The characters JUCE writes unescaped; everything else becomes an entity or a
@@ -41,18 +36,15 @@ void writeEscaped (juce::MemoryOutputStream& out, const juce::String& text, bool
     }
 }
 
-/** indent < 0 writes everything on one line. Recursion is bounded by the depth of the
-    element, which the program either built itself or read under a depth limit. */
-void writeElement (juce::MemoryOutputStream& out, const juce::XmlElement& element, int indent)
+/** Recursion is bounded by the depth of the element, which the program either built itself
+    or read under a depth limit. */
+void writeElement (juce::MemoryOutputStream& out, const juce::XmlElement& element)
 {
     if (element.isTextElement())
     {
         writeEscaped (out, element.getText(), false);
         return;
     }
-
-    if (indent > 0)
-        out.writeRepeatedByte (' ', (size_t) indent);
 
     out << '<' << element.getTagName();
 
@@ -70,30 +62,9 @@ void writeElement (juce::MemoryOutputStream& out, const juce::XmlElement& elemen
     }
 
     out << '>';
-    bool lastWasText = false;
 
     for (const auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
-    {
-        if (child->isTextElement())
-        {
-            writeEscaped (out, child->getText(), false);
-            lastWasText = true;
-            continue;
-        }
-
-        // After a text node the element continues the text's line, unindented.
-        if (indent >= 0 && ! lastWasText)
-            out << lineEnd;
-
-        writeElement (out, *child, indent < 0 ? -1 : (lastWasText ? 0 : indent + indentStep));
-        lastWasText = false;
-    }
-
-    if (indent >= 0 && ! lastWasText)
-    {
-        out << lineEnd;
-        out.writeRepeatedByte (' ', (size_t) indent);
-    }
+        writeElement (out, *child);
 
     out << "</" << element.getTagName() << '>';
 }
@@ -102,22 +73,7 @@ void writeElement (juce::MemoryOutputStream& out, const juce::XmlElement& elemen
 juce::String toSingleLine (const juce::XmlElement& element)
 {
     juce::MemoryOutputStream out;
-    writeElement (out, element, -1);
+    writeElement (out, element);
     return out.toUTF8();
-}
-
-juce::String toDocument (const juce::XmlElement& element)
-{
-    juce::MemoryOutputStream out;
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" << lineEnd << lineEnd;
-    writeElement (out, element, 0);
-    out << lineEnd;
-    return out.toUTF8();
-}
-
-bool writeDocumentFile (const juce::XmlElement& element, const juce::File& target)
-{
-    const auto text = toDocument (element);
-    return SafeFile::writeAtomically (target, std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()));
 }
 } // namespace XmlTextWriter

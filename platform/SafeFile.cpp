@@ -302,6 +302,11 @@ bool writeAtomically (const juce::File& target, std::string_view bytes)
     return true;
 }
 
+bool writeTextAtomically (const juce::File& target, const juce::String& text)
+{
+    return writeAtomically (target, std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+}
+
 juce::File writeTemporaryFile (const juce::File& folder, std::string_view bytes)
 {
     const auto path = writeTemporary (pathOf (folder), "tmp", bytes, newFileMode());

@@ -57,6 +57,9 @@ std::vector<juce::String> regularFileNames (const juce::File& folder);
     a replaced one keeps its own. */
 bool writeAtomically (const juce::File& target, std::string_view bytes);
 
+/** writeAtomically with the text's UTF-8 bytes. */
+bool writeTextAtomically (const juce::File& target, const juce::String& text);
+
 /** Writes the bytes to a new hidden temporary file in folder (checked writes, fsync, close)
     and returns it, or an empty File on failure (nothing left behind). For callers that then
     move the file to its name themselves (for example without replacing another file). */

@@ -82,9 +82,7 @@ bool StandaloneDeviceSettings::saveIfNeeded()
     if (! file.getParentDirectory().createDirectory())
         return false;
 
-    const auto text = document.toString();
-
-    if (! SafeFile::writeAtomically (file, std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8())))
+    if (! SafeFile::writeTextAtomically (file, document.toString()))
         return false;
 
     dirty = false;

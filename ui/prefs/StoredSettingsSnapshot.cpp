@@ -5,12 +5,6 @@
 #include "platform/SafeFile.h"
 #include "ui/spectrum/ISpectrumSettings.h"
 
-namespace
-{
-/** Larger than any settings file the store reads (it leaves larger files alone). */
-constexpr std::size_t maxSnapshotBytes = 1024 * 1024;
-} // namespace
-
 StoredSettingsSnapshot::StoredSettingsSnapshot (const IFftSettings& analysis)
     : seenAtOpening (read (analysis)),
       stored (seenAtOpening)
@@ -21,7 +15,7 @@ StoredSettingsSnapshot::StoredSettingsSnapshot (const IFftSettings& analysis)
     if (! access.hasFile())
         return;
 
-    auto result = SafeFile::readRegularFile (Folders::getSettingsFile(), maxSnapshotBytes);
+    auto result = SafeFile::readRegularFile (Folders::getSettingsFile(), SettingsFile::maxFileBytes);
 
     if (result.ok())
     {

@@ -30,16 +30,10 @@ const char* channelModeText (int mode)
     }
 }
 
-/** A JSON number that reads back as exactly this double; null for what JSON cannot hold.
-    A whole number keeps a fraction part, as JUCE writes it ("44100.0"): it stays a double for
-    readers, and "-0" would be read as the integer 0, losing the sign. */
+/** A JSON number that reads back as exactly this double; null for what JSON cannot hold. */
 juce::String jsonNumber (double value)
 {
-    if (! std::isfinite (value))
-        return "null";
-
-    const auto text = NumberText::shortest (value);
-    return text.containsAnyOf (".e") ? text : text + ".0";
+    return std::isfinite (value) ? NumberText::withFraction (value) : juce::String ("null");
 }
 
 /** The members in the layout of JUCE's multi-line JSON writer: two spaces of indentation per
@@ -289,7 +283,7 @@ juce::Result saveText (const juce::File& target, const juce::String& text)
     // on a full disk the old file stays and the failure is reported.
     const auto withCrlf = text.replace ("\r\n", "\n").replace ("\n", "\r\n");
 
-    if (! SafeFile::writeAtomically (target, std::string_view (withCrlf.toRawUTF8(), withCrlf.getNumBytesAsUTF8())))
+    if (! SafeFile::writeTextAtomically (target, withCrlf))
         return juce::Result::fail ("Could not save " + target.getFileName());
 
     return juce::Result::ok();
