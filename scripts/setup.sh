@@ -17,7 +17,7 @@ libfftw3-dev libebur128-dev
 fonts-jetbrains-mono
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 libpugixml-dev nlohmann-json3-dev
-xvfb xauth
+xvfb xauth openbox
 python3 openssl
 clang-14 clang libclang-rt-14-dev llvm-14 lld-14 lld
 "
