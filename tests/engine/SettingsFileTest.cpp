@@ -246,27 +246,50 @@ std::string repeated (const std::string& text, std::size_t times)
     return result;
 }
 
+// Files that open, but that the writer's form would make larger than 1 MiB.
 TEST_F (SettingsFileTest, ASaveThatWouldGrowPastTheSizeLimitIsRefusedAndTheFileKept)
 {
-    // About 450 KB that open, but would be saved as more than 1 MiB.
     const auto longValue = repeated (euro, 150000);
-    const auto original = ovelin::test::settingsDocument ({ { "uiTheme", "1" }, { "label", longValue } });
-    ASSERT_LT (original.size(), SettingsFile::maxFileBytes / 2);
-    writeBytes (original);
 
-    EXPECT_EQ (loadUiTheme(), 1);
-    EXPECT_FALSE (saveUiTheme (0)) << "refused as a full disk is";
+    // 30,000 keys on lines of 33 bytes without indentation and with LF ends, that the
+    // writer's two spaces and CRLF make 36.
+    std::string compact = "<PROPERTIES>\n<VALUE name=\"uiTheme\" val=\"1\"/>\n";
+    for (int i = 0; i < 30000; ++i)
+        compact += "<VALUE name=\"key" + std::to_string (100000 + i).substr (1) + "\" val=\"x\"/>\n";
+    compact += "</PROPERTIES>\n";
+
+    const struct
     {
-        auto access = openSettings();
-        ASSERT_TRUE (access.hasFile());
-        access.setText ("another", "value");
-        EXPECT_FALSE (access.save());
-    }
+        const char* what;
+        std::string document;
+        const char* someKey;
+        std::string itsValue;
+    } cases[] = {
+        { "one value of 150,000 euro signs, 450 KB", ovelin::test::settingsDocument ({ { "uiTheme", "1" }, { "label", longValue } }),
+          "label", longValue },
+        { "30,000 keys written compactly, 990 KB", compact, "key29999", "x" },
+    };
 
-    EXPECT_EQ (bytesOf (settingsFile()), original);
-    EXPECT_EQ (entriesIn (settingsFolder()), 1) << "no temporary file is left";
-    EXPECT_EQ (loadUiTheme(), 1);
-    EXPECT_EQ (loadSettingText ("label"), juce::String::fromUTF8 (longValue.data(), (int) longValue.size()));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_LT (c.document.size(), SettingsFile::maxFileBytes);
+        writeBytes (c.document);
+
+        EXPECT_EQ (loadUiTheme(), 1);
+        EXPECT_FALSE (saveUiTheme (0)) << "refused as a full disk is";
+        {
+            auto access = openSettings();
+            ASSERT_TRUE (access.hasFile());
+            access.setText ("another", "value");
+            EXPECT_FALSE (access.save());
+        }
+
+        EXPECT_EQ (bytesOf (settingsFile()), c.document);
+        EXPECT_EQ (entriesIn (settingsFolder()), 1) << "no temporary file is left";
+        EXPECT_EQ (loadUiTheme(), 1);
+        EXPECT_EQ (loadSettingText (c.someKey).toStdString(), c.itsValue);
+    }
 }
 
 TEST_F (SettingsFileTest, ADocumentOfExactlyTheSizeLimitIsSavedAndOneByteMoreIsNot)
