@@ -23,7 +23,9 @@
     Failures are quiet: a missing file, a missing key or an unusable value reads as its
     default. An existing file that cannot be read or parsed is never overwritten (that
     would lose every other setting): readers then get their defaults and writers do
-    nothing until the file is repaired or removed. */
+    nothing until the file is repaired or removed. Nor is a file written that the reader
+    would refuse: a save whose document would pass the size limit fails as on a full disk,
+    and the old file stays as it was. */
 
 /** One access to the settings: holds the process-wide settings lock and the parsed file
     from openSettings until closeSettings or destruction (which save unsaved changes).
@@ -68,7 +70,7 @@ public:
     void remove (juce::StringRef key);
 
     /** Saves at once when anything changed; false when there is no file object or the
-        write failed. */
+        write failed or was refused (SettingsFile::saveIfNeeded). */
     bool save();
 
     /** Saves unsaved changes, drops the file object and leaves the lock; idempotent. */

@@ -5,6 +5,8 @@
 #include "engine/XmlTextWriter.h"
 #include "platform/SafeFile.h"
 
+#include <string_view>
+
 namespace
 {
 // JUCE's XML properties format.
@@ -62,7 +64,6 @@ std::unique_ptr<SettingsFile> SettingsFile::open (const juce::File& fileToRead)
 
     const auto count = (std::size_t) root->getNumChildElements();
     settings->entries.reserve (count);
-    settings->index.reserve (count);
 
     for (auto* element : root->getChildWithTagNameIterator (valueTag))
     {
@@ -169,13 +170,20 @@ bool SettingsFile::saveIfNeeded()
     if (! dirty)
         return true;
 
+    const auto text = toDocumentText();
+
+    // A file the reader would refuse would cost the user every setting at the next open, and
+    // every save after it: the old file, which still opens, is kept instead.
+    if (text.size() > maxFileBytes)
+        return false;
+
     if (! file.getParentDirectory().createDirectory())
         return false;
 
     // Written beside the file (through checked writes and fsync) and renamed over it, so a
     // reader in this or another process sees either the old or the new file, never a
     // half-written one; a failed write leaves the old file as it was.
-    if (! SafeFile::writeAtomically (file, toDocumentText()))
+    if (! SafeFile::writeAtomically (file, text))
         return false;
 
     dirty = false;

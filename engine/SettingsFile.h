@@ -4,10 +4,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,16 +18,21 @@
     above the size limit, one that is not UTF-8 or not acceptable XML, or somebody else's
     XML is refused (open gives null), and such a file is never written over. Writing
     replaces the whole file atomically (a temporary file beside it, then a rename), keeps
-    a symbolic link a link and leaves a read-only file alone.
+    a symbolic link a link and leaves a read-only file alone. The writer holds to the
+    reader's size limit: a document that would be larger (escaping makes a file grow, each
+    non-ASCII character becomes a character reference of up to ten bytes) is not written,
+    so the program never saves a file it would then refuse to read.
 
-    Keys are looked up through a hash index, so opening and saving cost time in proportion
-    to the file; a key that appears twice takes the later value at the earlier place, as
-    JUCE's own property set did. Not thread-safe: the settings lock (SettingsAccess) guards
-    every use. */
+    Keys are looked up through an ordered index, whose cost (a logarithm of the number of
+    keys) does not depend on which keys a file holds: keys chosen to share one hash value
+    cost what any others do. A key that appears twice takes the later value at the earlier
+    place, as JUCE's own property set did. Not thread-safe: the settings lock
+    (SettingsAccess) guards every use. */
 class SettingsFile
 {
 public:
-    /** Larger files are not settings files this program wrote; they are left alone. */
+    /** The one size limit of reader and writer: a larger file is not one this program
+        wrote, and is left alone; a larger document is never written. */
     static constexpr std::size_t maxFileBytes = 1024 * 1024;
 
     /** Reads the file; null when it exists but cannot be read or parsed. A missing or
@@ -56,7 +60,10 @@ public:
     std::string toDocumentText() const;
 
     /** Writes the whole file when a value changed (creating its folder, replacing the old
-        file in one rename); true when nothing needed saving or the save succeeded. */
+        file in one rename); true when nothing needed saving or the save succeeded. False,
+        as for a full disk, when the write failed or the document would exceed
+        maxFileBytes: nothing is written then, the old file stays as it was and the changes
+        stay unsaved. */
     bool saveIfNeeded();
 
 private:
@@ -68,18 +75,14 @@ private:
         bool removed = false; // kept in place so the index stays valid; never written
     };
 
-    struct TextHash
-    {
-        using is_transparent = void;
-        std::size_t operator() (std::string_view text) const noexcept { return std::hash<std::string_view>() (text); }
-    };
-
     static constexpr std::size_t notFound = ~std::size_t();
     std::size_t indexOf (juce::StringRef key) const;
 
     juce::File file;
     std::vector<Entry> entries;
-    // A key's UTF-8 bytes to its place in entries; removed keys are not in it.
-    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> index;
+    // A key's UTF-8 bytes to its place in entries; removed keys are not in it. Ordered, not
+    // hashed: a hash with a fixed seed lets a file of keys that share one hash value make
+    // every lookup walk all the keys (opening became quadratic in the number of keys).
+    std::map<std::string, std::size_t, std::less<>> index;
     bool dirty = false;
 };

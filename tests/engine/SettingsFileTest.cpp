@@ -1,19 +1,23 @@
 // The settings file itself: its exact bytes, duplicate keys, special files and links in its
-// place, a read-only file, a full disk, and numbers that must come back exactly.
+// place, a read-only file, a full disk, its size limit, keys chosen to share one hash, and
+// numbers that must come back exactly.
 #include "engine/SettingsStore.h"
 #include "platform/Folders.h"
 #include "platform/SafeFile.h"
 #include "support/FileSizeLimit.h"
+#include "support/SettingsDocuments.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -224,6 +228,151 @@ TEST_F (SettingsFileTest, AFullDiskFailsTheSaveAndLeavesTheOldFileWhole)
     EXPECT_EQ (entriesIn (settingsFolder()), 1) << "no temporary file is left";
     EXPECT_EQ (loadSettingInt ("key149", -1), 149);
     EXPECT_EQ (loadUiTheme(), 2);
+}
+
+// --- Limits ------------------------------------------------------------------------------
+
+// Raw UTF-8 in the file (as another editor writes it) takes 3 bytes a "€"; the writer's
+// character reference "&#8364;" takes 7.
+const std::string euro = "\xe2\x82\xac";
+constexpr std::size_t euroWrittenBytes = 7;
+
+std::string repeated (const std::string& text, std::size_t times)
+{
+    std::string result;
+    result.reserve (text.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+// Files that open, but that the writer's form would make larger than 1 MiB.
+TEST_F (SettingsFileTest, ASaveThatWouldGrowPastTheSizeLimitIsRefusedAndTheFileKept)
+{
+    const auto longValue = repeated (euro, 150000);
+
+    // 30,000 keys on lines of 33 bytes without indentation and with LF ends, that the
+    // writer's two spaces and CRLF make 36.
+    std::string compact = "<PROPERTIES>\n<VALUE name=\"uiTheme\" val=\"1\"/>\n";
+    for (int i = 0; i < 30000; ++i)
+        compact += "<VALUE name=\"key" + std::to_string (100000 + i).substr (1) + "\" val=\"x\"/>\n";
+    compact += "</PROPERTIES>\n";
+
+    const struct
+    {
+        const char* what;
+        std::string document;
+        const char* someKey;
+        std::string itsValue;
+    } cases[] = {
+        { "one value of 150,000 euro signs, 450 KB", ovelin::test::settingsDocument ({ { "uiTheme", "1" }, { "label", longValue } }),
+          "label", longValue },
+        { "30,000 keys written compactly, 990 KB", compact, "key29999", "x" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_LT (c.document.size(), SettingsFile::maxFileBytes);
+        writeBytes (c.document);
+
+        EXPECT_EQ (loadUiTheme(), 1);
+        EXPECT_FALSE (saveUiTheme (0)) << "refused as a full disk is";
+        {
+            auto access = openSettings();
+            ASSERT_TRUE (access.hasFile());
+            access.setText ("another", "value");
+            EXPECT_FALSE (access.save());
+        }
+
+        EXPECT_EQ (bytesOf (settingsFile()), c.document);
+        EXPECT_EQ (entriesIn (settingsFolder()), 1) << "no temporary file is left";
+        EXPECT_EQ (loadUiTheme(), 1);
+        EXPECT_EQ (loadSettingText (c.someKey).toStdString(), c.itsValue);
+    }
+}
+
+TEST_F (SettingsFileTest, ADocumentOfExactlyTheSizeLimitIsSavedAndOneByteMoreIsNot)
+{
+    // The document's size less the value's: the rest of a one-key file.
+    const auto frame = ovelin::test::settingsDocument ({ { "label", "" } }).size();
+    const auto euros = (SettingsFile::maxFileBytes - frame) / euroWrittenBytes;
+    const auto fill = SettingsFile::maxFileBytes - frame - euros * euroWrittenBytes;
+
+    const struct
+    {
+        std::size_t extraBytes;
+        bool saved;
+    } cases[] = { { 0, true }, { 1, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.extraBytes);
+        writeBytes (ovelin::test::settingsDocument ({ { "label", "short" } }));
+        const auto before = bytesOf (settingsFile());
+        const auto value = repeated (euro, euros) + std::string (fill + c.extraBytes, 'a');
+
+        EXPECT_EQ (saveSettingText ("label", juce::String::fromUTF8 (value.data(), (int) value.size())), c.saved);
+
+        if (c.saved)
+        {
+            EXPECT_EQ (settingsFile().getSize(), (juce::int64) SettingsFile::maxFileBytes);
+            EXPECT_EQ (loadSettingText ("label").toStdString(), value) << "what was saved reads back";
+        }
+        else
+        {
+            EXPECT_EQ (bytesOf (settingsFile()), before);
+        }
+    }
+}
+
+// A hash index with a fixed hash lets a file of keys that share one hash value make every
+// lookup walk all the keys: opening (and each lookup after it) grew with the square of the
+// number of keys.
+TEST_F (SettingsFileTest, KeysSharingOneHashOpenAboutAsFastAsOrdinaryKeysOfTheSameSize)
+{
+    constexpr std::size_t numKeys = 8000; // about 470 KB, a few hundred ms for the old index
+
+    const auto colliding = ovelin::test::keysSharingOneHash (numKeys);
+    const auto firstHash = std::hash<std::string_view>() (colliding.front());
+    ASSERT_TRUE (std::all_of (colliding.begin(), colliding.end(),
+                              [&] (const auto& key) { return std::hash<std::string_view>() (key) == firstHash; }))
+        << "the keys must defeat the standard library's string hash, or this shows nothing";
+
+    // The fastest of a few rounds of opening the file and looking up every key, as the
+    // program's accesses do.
+    const auto openAndLookUp = [] (const std::vector<std::string>& keys)
+    {
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (const auto& key : keys)
+            entries.emplace_back (key, "1");
+        const auto document = ovelin::test::settingsDocument (entries);
+        writeBytes (document);
+
+        auto fastest = std::chrono::steady_clock::duration::max();
+
+        for (int round = 0; round < 3; ++round)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            const auto file = SettingsFile::open (settingsFile());
+            EXPECT_NE (file, nullptr);
+            const auto found = file == nullptr ? 0 : std::count_if (keys.begin(), keys.end(), [&] (const auto& key)
+                                                                     { return file->find (key.c_str()) != nullptr; });
+            fastest = std::min (fastest, std::chrono::steady_clock::now() - start);
+            EXPECT_EQ (found, (std::ptrdiff_t) keys.size());
+        }
+
+        return std::make_pair (fastest, document.size());
+    };
+
+    const auto [ordinaryTime, ordinarySize] = openAndLookUp (ovelin::test::ordinaryKeys (numKeys));
+    const auto [collidingTime, collidingSize] = openAndLookUp (colliding);
+    ASSERT_EQ (collidingSize, ordinarySize);
+
+    // Generous: a quadratic index costs tens of times more; the floor absorbs a busy machine.
+    EXPECT_LT (collidingTime, 5 * ordinaryTime + std::chrono::milliseconds (50))
+        << "ordinary " << std::chrono::duration<double, std::milli> (ordinaryTime).count() << " ms, colliding "
+        << std::chrono::duration<double, std::milli> (collidingTime).count() << " ms";
 }
 
 // --- Numbers ---------------------------------------------------------------------------
