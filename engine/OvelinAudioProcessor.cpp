@@ -219,7 +219,9 @@ void OvelinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     juce::ValueTree state (PluginState::rootType);
     state.setProperty (PluginState::versionProperty, PluginState::currentVersion, nullptr);
-    state.appendChild (parameters.copyState(), nullptr);
+    auto parameterState = parameters.copyState();
+    PluginState::widenParameterValues (parameterState);
+    state.appendChild (parameterState, nullptr);
 
     if (auto display = getDisplayState(); display.isValid())
         state.appendChild (display, nullptr);
