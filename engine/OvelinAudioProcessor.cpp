@@ -298,6 +298,11 @@ bool OvelinAudioProcessor::replaceDisplayStateIfCurrent (const juce::ValueTree& 
     return true;
 }
 
+void OvelinAudioProcessor::notifyDisplayStateChanged()
+{
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
 void OvelinAudioProcessor::setDisplayProperty (const juce::Identifier& property, const juce::var& value)
 {
     const std::lock_guard<std::mutex> hold (displayStateLock);
