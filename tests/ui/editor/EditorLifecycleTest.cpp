@@ -326,10 +326,10 @@ TEST_F (EditorLifecycle, HostIsToldOnceOfEachDisplayChangeAndOfNothingElse)
     ovelin::test::HostNotices notices;
     processor->addListener (&notices);
     auto& e = open();
-    const auto ticks = [&e]
+    const auto ticks = [this]
     {
         for (int i = 0; i < 3; ++i)
-            e.syncDisplayStateToProcessor();
+            editor->syncDisplayStateToProcessor();
     };
 
     ticks(); // the first copy fills the processor's empty display state
