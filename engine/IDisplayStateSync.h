@@ -10,6 +10,7 @@ public:
     virtual ~IDisplayStateSync() = default;
 
     /** Copies the editor's display state into the processor unless a newer restored state
-        is still waiting to be applied (message thread). */
+        is still waiting to be applied, and tells the host when the user changed it since the
+        last copy (message thread). */
     virtual void syncDisplayStateToProcessor() = 0;
 };

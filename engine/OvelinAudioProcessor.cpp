@@ -219,7 +219,9 @@ void OvelinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     juce::ValueTree state (PluginState::rootType);
     state.setProperty (PluginState::versionProperty, PluginState::currentVersion, nullptr);
-    state.appendChild (parameters.copyState(), nullptr);
+    auto parameterState = parameters.copyState();
+    PluginState::widenParameterValues (parameterState);
+    state.appendChild (parameterState, nullptr);
 
     if (auto display = getDisplayState(); display.isValid())
         state.appendChild (display, nullptr);
@@ -294,6 +296,11 @@ bool OvelinAudioProcessor::replaceDisplayStateIfCurrent (const juce::ValueTree& 
         return false;
     displayState = copy;
     return true;
+}
+
+void OvelinAudioProcessor::notifyDisplayStateChanged()
+{
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }
 
 void OvelinAudioProcessor::setDisplayProperty (const juce::Identifier& property, const juce::var& value)

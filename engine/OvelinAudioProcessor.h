@@ -137,6 +137,11 @@ public:
         generation it adopted last (any thread). */
     int getStateGeneration() const noexcept { return stateGeneration.load(); }
 
+    /** Tells the host that the state block changed outside the parameters (the user changed
+        a setting that the display state keeps), so that it marks its session as changed;
+        JUCE's VST3 wrapper passes it on as IComponentHandler2::setDirty (message thread). */
+    void notifyDisplayStateChanged();
+
     // What the editor and the views reach directly.
     juce::AudioProcessorValueTreeState parameters;
     SinkRegistry sinks;

@@ -19,6 +19,10 @@ namespace
 constexpr juce::uint32 binaryXmlMagic = 0x21324356;
 constexpr int headerBytes = 8;
 
+// The attributes of a "PARAM" child of the parameter tree.
+const juce::Identifier idProperty ("id");
+const juce::Identifier valueProperty ("value");
+
 bool isNumericValue (const juce::var& value)
 {
     return value.isInt() || value.isInt64() || value.isDouble() || value.isBool();
@@ -165,9 +169,6 @@ std::unique_ptr<juce::XmlElement> toXml (const juce::ValueTree& tree)
 
 void sanitiseParameters (juce::ValueTree& parametersTree, const juce::AudioProcessorValueTreeState& parameters)
 {
-    static const juce::Identifier idProperty ("id");
-    static const juce::Identifier valueProperty ("value");
-
     for (auto child : parametersTree)
     {
         auto* parameter = parameters.getParameter (child.getProperty (idProperty).toString());
@@ -185,6 +186,20 @@ void sanitiseParameters (juce::ValueTree& parametersTree, const juce::AudioProce
         const auto clamped = juce::jlimit ((double) range.start, (double) range.end, *number);
         if (clamped != *number || ! isNumericValue (child.getProperty (valueProperty)))
             child.setProperty (valueProperty, exactValue (clamped), nullptr);
+    }
+}
+
+void widenParameterValues (juce::ValueTree& parametersTree)
+{
+    for (auto child : parametersTree)
+    {
+        if (! isNumericValue (child.getProperty (valueProperty)))
+            continue;
+
+        // The parameter state writes its float as a double; a restored number is narrowed the
+        // same way, so the text depends only on the value the parameter holds.
+        const auto held = (float) (double) child.getProperty (valueProperty);
+        child.setProperty (valueProperty, (double) held, nullptr);
     }
 }
 

@@ -43,6 +43,13 @@ std::unique_ptr<juce::XmlElement> toXml (const juce::ValueTree& tree);
     text. */
 void sanitiseParameters (juce::ValueTree& parametersTree, const juce::AudioProcessorValueTreeState& parameters);
 
+/** Brings a copy of the "Parameters" tree into the one form every save writes: each numeric
+    value as the float the parameter holds, widened to double. The parameter state rewrites
+    only the values that changed since a restore, and a restore keeps the numbers as read (a
+    whole number as an int), so without this the same value could be saved as "0.0" by one
+    save and "0" by the next. */
+void widenParameterValues (juce::ValueTree& parametersTree);
+
 /** Prepares a restored display tree: a display property whose value is not a finite number
     is removed (the editor then leaves that control as it is), a number outside the
     property's range is clamped, and every display number is kept as the number itself (read

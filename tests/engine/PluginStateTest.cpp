@@ -637,3 +637,30 @@ TEST (PluginState, NumbersReadBackExactly)
         }
     }
 }
+
+// Hosts compare state blocks to tell whether a session changed. A restore switches the test
+// signal off and keeps the other values as it read them; every save after it, and a save after
+// the host restored what it saved, must give the same bytes, in the form a fresh save writes.
+TEST (PluginState, SavesAfterARestoreAreByteForByteEqual)
+{
+    OvelinAudioProcessor source;
+    for (const auto& [id, value] : changedValues)
+        setPlain (source, id, value);
+    source.replaceDisplayState (capturedDisplay());
+
+    OvelinAudioProcessor target;
+    restore (target, saveState (source));
+    const auto first = saveState (target);
+    pumpMessages(); // the parameter state's own timer runs
+    EXPECT_EQ (saveState (target), first);
+
+    restore (target, first);
+    EXPECT_EQ (saveState (target), first) << "the host reloads what it saved";
+
+    // The same values set by hand, never restored, save the same bytes.
+    OvelinAudioProcessor fresh;
+    for (const auto& [id, value] : changedValues)
+        setPlain (fresh, id, juce::String (id) == "testSignalEnable" ? 0.0f : value);
+    fresh.replaceDisplayState (target.getDisplayState());
+    EXPECT_EQ (saveState (fresh), first);
+}

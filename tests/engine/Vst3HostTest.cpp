@@ -1,11 +1,15 @@
 // The plug-in's first real client: JUCE's own VST3 hosting loads the built Ovelin.vst3
 // (its path comes from the build as OVELIN_VST3_PATH) and drives it as a host would.
 #include "engine/SettingsStore.h"
+#include "support/HostNotices.h"
 #include "support/SignalBuilders.h"
+#include "support/XTestInput.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
+
+#include <X11/keysym.h>
 
 #include <dlfcn.h>
 
@@ -360,4 +364,125 @@ TEST_F (Vst3Host, EditorOpensAtTheStoredSizeAndKeepsItOnClose)
     EXPECT_EQ (stored.width, 1300);
     EXPECT_EQ (stored.height, 700);
     saveUiScale (1.0f);
+}
+
+namespace
+{
+// The editor copies its display state into the processor every 200 ms.
+constexpr int editorTickMs = 200;
+
+/** The plug-in's editor in a window of its own on the test's X display, closed as a host closes it. */
+struct OpenEditor
+{
+    explicit OpenEditor (juce::AudioPluginInstance& pluginToShow) : plugin (pluginToShow)
+    {
+        editor.reset (plugin.createEditorIfNeeded());
+        if (editor == nullptr)
+            return;
+        editor->setTopLeftPosition (40, 40);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        pumpMessages (150);
+    }
+
+    ~OpenEditor()
+    {
+        if (editor != nullptr)
+            plugin.editorBeingDeleted (editor.get());
+        editor.reset();
+        pumpMessages (50);
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+/** What the plug-in itself wrote, from the host's wrapping of it (see stateWithChannelMode). */
+juce::String pluginStateText (const juce::MemoryBlock& hostBlock)
+{
+    auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int) hostBlock.getSize());
+    auto* component = hostXml != nullptr ? hostXml->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock pluginBlock;
+    if (component == nullptr || ! pluginBlock.fromBase64Encoding (component->getAllSubText()) || pluginBlock.getSize() < 9)
+        return {};
+    return juce::String::fromUTF8 (static_cast<const char*> (pluginBlock.getData()) + 8, (int) pluginBlock.getSize() - 9);
+}
+} // namespace
+
+// Hosts compare state blocks to tell whether a session changed: after a restore (which
+// switches the test signal off), saves with nothing changed in between give the same bytes,
+// with the editor open and its periodic copies running, and again after the host reloaded
+// what it saved.
+TEST_F (Vst3Host, SavesAfterARestoreAreByteForByteEqualWithTheEditorOpen)
+{
+    setNormalised ("Test Signal", 1.0f);
+    run (stereoSine());
+    juce::MemoryBlock original;
+    plugin->getStateInformation (original);
+    ASSERT_TRUE (pluginStateText (original).contains ("id=\"testSignalEnable\" value=\"1.0\""));
+
+    OpenEditor open (*plugin);
+    ASSERT_NE (open.editor, nullptr);
+    plugin->setStateInformation (original.getData(), (int) original.getSize());
+    pumpMessages (editorTickMs); // the editor applies the restored display state
+
+    juce::MemoryBlock first, second, reloaded;
+    plugin->getStateInformation (first);
+    pumpMessages (2 * editorTickMs);
+    plugin->getStateInformation (second);
+    EXPECT_EQ (pluginStateText (second), pluginStateText (first));
+    EXPECT_TRUE (pluginStateText (first).contains ("id=\"testSignalEnable\" value=\"0.0\""));
+
+    plugin->setStateInformation (first.getData(), (int) first.getSize());
+    pumpMessages (2 * editorTickMs);
+    plugin->getStateInformation (reloaded);
+    EXPECT_EQ (pluginStateText (reloaded), pluginStateText (first));
+}
+
+// A DAW marks its session as changed, and asks to save it at quit, only when told. Changes of
+// what the display state holds, made in the editor alone, are told once each, by real keys to
+// the plug-in's window; opening, closing, a restore and the editor's periodic copy with
+// nothing changed tell nothing.
+TEST_F (Vst3Host, HostIsToldOfEachEditorChangeOnceAndOfNothingElse)
+{
+    ovelin::test::XTestInput input;
+    ASSERT_TRUE (input.isAvailable());
+    ovelin::test::HostNotices notices;
+    plugin->addListener (&notices);
+
+    {
+        OpenEditor open (*plugin);
+        ASSERT_NE (open.editor, nullptr);
+        pumpMessages (4 * editorTickMs);
+    }
+    EXPECT_EQ (notices.count, 0) << "the editor opened and closed";
+
+    {
+        OpenEditor open (*plugin);
+        ASSERT_NE (open.editor, nullptr);
+        const auto restored = stateWithChannelMode (*plugin, 1);
+        plugin->setStateInformation (restored.getData(), (int) restored.getSize());
+        pumpMessages (3 * editorTickMs);
+        EXPECT_EQ (notices.count, 0) << "a restore and the editor's re-apply";
+
+        // A click into the plot gives the plug-in's editor the keyboard; the click changes nothing.
+        input.clickOn (*open.editor);
+        input.sync (3 * editorTickMs);
+        EXPECT_EQ (notices.count, 0) << "a click";
+
+        const std::pair<unsigned long, const char*> keys[] = { { XK_v, "V: next view" }, { XK_s, "S: next slope" } };
+        int expected = 0;
+        for (const auto& [key, name] : keys)
+        {
+            input.tapKey (key);
+            input.sync (5 * editorTickMs); // many ticks after the one change
+            EXPECT_EQ (notices.count, ++expected) << name;
+        }
+
+        juce::MemoryBlock saved;
+        plugin->getStateInformation (saved);
+        EXPECT_TRUE (pluginStateText (saved).contains ("viewMode=\"1\"")) << "the change reached the state block";
+    }
+    EXPECT_EQ (notices.count, 2) << "closing after the changes";
+    plugin->removeListener (&notices);
 }

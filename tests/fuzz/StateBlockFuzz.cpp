@@ -1,6 +1,7 @@
 // The plug-in state block as a host hands it back: setStateInformation, then
 // getStateInformation. Every parameter must stay finite and in range, and the block the
-// processor saves must restore to the same values in another processor.
+// processor saves must restore to the same values in another processor, which then saves the
+// very same bytes (hosts compare blocks to tell whether a session changed).
 #include "FuzzSupport.h"
 
 #include "engine/OvelinAudioProcessor.h"
@@ -43,5 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     ovelin::fuzz::require (processor->getDisplayState().isEquivalentTo (restored->getDisplayState()),
                            "a saved block restores the same display state");
+
+    juce::MemoryBlock savedAgain;
+    restored->getStateInformation (savedAgain);
+    ovelin::fuzz::require (savedAgain == saved, "a restored block saves the same bytes");
     return 0;
 }

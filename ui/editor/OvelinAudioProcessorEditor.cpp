@@ -181,6 +181,9 @@ OvelinAudioProcessorEditor::OvelinAudioProcessorEditor (OvelinAudioProcessor& p)
 
     startTimer (timerPeriodMs);
     stateGeneration = audioProcessor.getStateGeneration();
+    // Opening the editor is no change of the user's, even where its first copy fills an empty
+    // display state.
+    hostKnownDisplayState = displayStateWithPresetName();
     audioProcessor.addChangeListener (this);
 }
 
@@ -271,13 +274,9 @@ OvelinAudioProcessorEditor::~OvelinAudioProcessorEditor()
     audioProcessor.updateChecker.setCallback ({});
 
     // The close keeps a restored state that is still waiting for its change message; otherwise
-    // the processor takes what the window shows.
-    if (presetManager.captureDisplayState)
-    {
-        auto state = captureDisplayState();
-        state.setProperty (DisplayIds::presetName, presetManager.getCurrentPresetName(), nullptr);
-        audioProcessor.replaceDisplayStateIfCurrent (state, stateGeneration);
-    }
+    // the processor takes what the window shows, and the host hears of a change made since
+    // the last tick.
+    syncDisplayStateToProcessor();
     presetManager.captureDisplayState = nullptr;
     presetManager.applyDisplayState = nullptr;
     presetManager.onParametersReplaced = nullptr;
@@ -338,11 +337,22 @@ void OvelinAudioProcessorEditor::syncDisplayStateToProcessor()
     if (! presetManager.captureDisplayState || audioProcessor.getStateGeneration() != stateGeneration)
         return;
 
-    auto state = captureDisplayState();
-    state.setProperty (DisplayIds::presetName, presetManager.getCurrentPresetName(), nullptr);
+    const auto state = displayStateWithPresetName();
     // The check is made again under the processor's lock: a restore between the comparison
     // above and the replacement keeps the restored state.
-    audioProcessor.replaceDisplayStateIfCurrent (state, stateGeneration);
+    if (! audioProcessor.replaceDisplayStateIfCurrent (state, stateGeneration) || state.isEquivalentTo (hostKnownDisplayState))
+        return;
+
+    // Told once per change, not per tick: the periodic copy of an unchanged state says nothing.
+    hostKnownDisplayState = state;
+    audioProcessor.notifyDisplayStateChanged();
+}
+
+juce::ValueTree OvelinAudioProcessorEditor::displayStateWithPresetName() const
+{
+    auto state = captureDisplayState();
+    state.setProperty (DisplayIds::presetName, presetManager.getCurrentPresetName(), nullptr);
+    return state;
 }
 
 void OvelinAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
@@ -353,6 +363,9 @@ void OvelinAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
     footerBar.refreshOutputButtons();
     if (restored.hasProperty (DisplayIds::presetName))
         presetManager.setCurrentPresetName (restored.getProperty (DisplayIds::presetName).toString());
+
+    // The host restored this state itself: what the editor now shows is no change to tell.
+    hostKnownDisplayState = displayStateWithPresetName();
 }
 
 void OvelinAudioProcessorEditor::applyDisplayState (const juce::ValueTree& tree)

@@ -79,7 +79,8 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     /** IDisplayStateSync: copies the captured display state and the preset name into the
-        processor, unless a restored state is still waiting for its change message. */
+        processor, unless a restored state is still waiting for its change message. When the
+        copy differs from the one the host last knew of, the host is told once. */
     void syncDisplayStateToProcessor() override;
 
     /** The root of every child, laid out in logical pixels and shown scaled by the UI scale.
@@ -212,6 +213,8 @@ private:
     void readSettingsAtOpen();
     void readLoudnessSettings();
     void writeSettingsAtClose();
+    /** The display state the controls show, with the current preset name. */
+    juce::ValueTree displayStateWithPresetName() const;
 
     // Keyboard (OvelinAudioProcessorEditorKeys.cpp).
     UIController::Callbacks makeShortcutCallbacks();
@@ -287,6 +290,12 @@ private:
     std::uint64_t gameSerial = 0;
 
     int stateGeneration = 0;
+    // What the host knows of the display state: the copy the processor last took from this
+    // editor, or what the editor showed right after it opened or applied a restore. A copy
+    // that differs from it is a change of the user's, told to the host once. It is compared
+    // with the editor's own copy, not the processor's tree, because the footer's channel
+    // controls write into that tree directly.
+    juce::ValueTree hostKnownDisplayState;
     bool fullscreen = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvelinAudioProcessorEditor)

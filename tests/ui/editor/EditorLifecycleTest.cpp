@@ -1,8 +1,9 @@
-// The editor's construction from stored settings and state, its close, and the state
-// generation protocol that keeps a restored display state from being overwritten.
+// The editor's construction from stored settings and state, its close, the state generation
+// protocol that keeps a restored display state from being overwritten, and what the host is told.
 #include "EditorTestSupport.h"
 
 #include "engine/PresetManager.h"
+#include "support/HostNotices.h"
 #include "ui/look/ThemeColours.h"
 
 using namespace editortest;
@@ -314,4 +315,55 @@ TEST_F (EditorLifecycle, EveryViewAndPanelIsRegisteredAndUnregistered)
     juce::ignoreUnused (e);
     close();
     processor->processBlock (buffer, midi); // reaches no freed view
+}
+
+// The host marks its session as changed only when told. It is told once for each change of
+// what the display state holds, made in the editor (a key, the footer's channel pill, which
+// writes into the processor's display state itself, a change just before the close), and
+// never for opening, closing, a restore or a tick with nothing changed.
+TEST_F (EditorLifecycle, HostIsToldOnceOfEachDisplayChangeAndOfNothingElse)
+{
+    ovelin::test::HostNotices notices;
+    processor->addListener (&notices);
+    auto& e = open();
+    const auto ticks = [this]
+    {
+        for (int i = 0; i < 3; ++i)
+            editor->syncDisplayStateToProcessor();
+    };
+
+    ticks(); // the first copy fills the processor's empty display state
+    EXPECT_EQ (notices.count, 0) << "opening";
+
+    restore (stateWithDisplay (displayWith ({ { "viewMode", 2 }, { "slope", 3.0 }, { "presetName", "Restored" } })));
+    ticks();
+    ASSERT_TRUE (pumpUntil ([&] { return e.getAdoptedStateGeneration() == processor->getStateGeneration(); }));
+    ticks();
+    EXPECT_EQ (e.getViewMode(), 2);
+    EXPECT_EQ (notices.count, 0) << "a restore and its re-apply";
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "view switch (V)", [&e] { e.keyPressed (juce::KeyPress ('V'), &e); } },
+        { "slope step (S)", [&e] { e.keyPressed (juce::KeyPress ('S'), &e); } },
+        { "channel pill", [&e] { e.getFooterBar().channelPill.menuClosed (2); } },
+    };
+    int expected = 0;
+    for (const auto& [name, change] : changes)
+    {
+        const auto before = processor->getDisplayState();
+        change();
+        ticks();
+        EXPECT_EQ (notices.count, ++expected) << name;
+        EXPECT_FALSE (processor->getDisplayState().isEquivalentTo (before)) << name;
+    }
+
+    e.keyPressed (juce::KeyPress ('V'), &e);
+    close(); // before the next tick
+    EXPECT_EQ (notices.count, ++expected) << "a change just before the close";
+
+    open();
+    ticks();
+    close();
+    EXPECT_EQ (notices.count, expected) << "opening and closing again";
+    processor->removeListener (&notices);
 }
