@@ -121,9 +121,16 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parametersToUs
             tracked.push_back ({ value, value->load(), parameterRoundingSlack * magnitude });
         }
     }
+
+    for (auto* parameter : parameters.processor.getParameters())
+        parameter->addListener (this);
 }
 
-PresetManager::~PresetManager() = default;
+PresetManager::~PresetManager()
+{
+    for (auto* parameter : parameters.processor.getParameters())
+        parameter->removeListener (this);
+}
 
 juce::Array<PresetInfo> PresetManager::getPresetList() const
 {
@@ -319,12 +326,18 @@ void PresetManager::setCurrentPresetName (const juce::String& name)
 
 void PresetManager::markParametersClean()
 {
+    // The flag first: a change arriving meanwhile on another thread stays flagged.
+    parameterMoved = false;
+
     for (auto& parameter : tracked)
         parameter.clean = parameter.value->load();
 }
 
 bool PresetManager::parametersDiffer() const
 {
+    if (! parameterMoved)
+        return false;
+
     return std::any_of (tracked.begin(), tracked.end(), [] (const TrackedParameter& parameter)
     {
         return std::abs (parameter.value->load() - parameter.clean) > parameter.tolerance;
@@ -342,6 +355,13 @@ bool PresetManager::isModified() const
     const auto current = captureDisplayState();
     return ! (current == cleanDisplayState || current.isEquivalentTo (cleanDisplayState));
 }
+
+void PresetManager::parameterValueChanged (int, float)
+{
+    parameterMoved = true; // any thread, the audio thread included: one atomic store
+}
+
+void PresetManager::parameterGestureChanged (int, bool) {}
 
 bool PresetManager::isValidPresetName (const juce::String& trimmedName)
 {

@@ -26,18 +26,20 @@ juce::ValueTree createDefaultDisplayState();
     "Parameters" tree and a "Display" tree. All plug-in instances and the standalone program
     share the folder.
 
-    Threads: message thread only. The parameters may change on any thread (host automation
-    on the audio thread); the manager only reads their atomic plain values. The editor owns
-    the manager; it must not outlive the processor. */
-class PresetManager
+    Threads: parameterValueChanged runs on whichever thread changed a parameter (the audio
+    thread included) and only stores into an atomic flag; the comparison with the clean values
+    reads the parameters' atomic plain values on the message thread. Everything else runs on
+    the message thread. The editor owns the manager; it must not outlive the processor. */
+class PresetManager : public juce::AudioProcessorParameter::Listener
 {
 public:
     /** Longest preset name accepted, in characters (well inside every file system's limit). */
     static constexpr int maxNameLength = 100;
 
-    /** Creates the preset folder when missing; the current parameter values count as clean. */
+    /** Creates the preset folder when missing and listens to every parameter of the processor;
+        the current parameter values count as clean. */
     explicit PresetManager (juce::AudioProcessorValueTreeState& parameters);
-    ~PresetManager();
+    ~PresetManager() override;
 
     /** Builds the editor's current "Display" tree (may be empty). */
     std::function<juce::ValueTree()> captureDisplayState;
@@ -87,10 +89,14 @@ public:
     /** The folder this manager reads and writes. */
     const juce::File& getPresetFolder() const noexcept { return presetFolder; }
 
+    // juce::AudioProcessorParameter::Listener
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+
 private:
     bool isInPresetFolder (const juce::File& file) const;
     juce::ValueTree captureOrDefault() const;
-    /** The parameters' current values become the clean ones. */
+    /** The parameters' current values become the clean ones; clears the moved flag. */
     void markParametersClean();
     bool parametersDiffer() const;
     bool replaceParameters (const juce::XmlElement& parametersXml);
@@ -98,6 +104,9 @@ private:
     juce::AudioProcessorValueTreeState& parameters;
     juce::String currentPresetName { "Init" };
     juce::File presetFolder;
+    /** Set by any parameter change since the clean values were taken: only then are the
+        values compared. */
+    std::atomic<bool> parameterMoved { false };
     juce::ValueTree cleanDisplayState;
 
     /** A parameter's plain value as the processor keeps it, and its value when clean. */
