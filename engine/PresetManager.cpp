@@ -5,6 +5,9 @@
 #include "platform/Folders.h"
 #include "platform/SafeFile.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 const char* const initName = "Init";
@@ -15,6 +18,11 @@ const char* const presetSuffix = ".xml";
 
 /** The longest file name (in bytes) that common file systems store. */
 constexpr int maxFileNameBytes = 255;
+
+/** Relative to the larger end of a parameter's range: what a round trip through 0..1 and the
+    step snapping can move a value by (a few float steps of the range's ends), and far less
+    than any step of a control or a host. */
+constexpr float parameterRoundingSlack = 1.0e-6f;
 
 /** Presets are a few kilobytes; anything far larger is not a preset this program wrote. */
 constexpr juce::int64 maxPresetFileBytes = 1024 * 1024;
@@ -100,6 +108,21 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parametersToUs
     presetFolder.createDirectory(); // a failure shows later as failed saves
 
     for (auto* parameter : parameters.processor.getParameters())
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+        if (ranged == nullptr)
+            continue;
+
+        if (const auto* value = parameters.getRawParameterValue (ranged->paramID))
+        {
+            const auto& range = ranged->getNormalisableRange();
+            const auto magnitude = juce::jmax (std::abs (range.start), std::abs (range.end));
+            tracked.push_back ({ value, value->load(), parameterRoundingSlack * magnitude });
+        }
+    }
+
+    for (auto* parameter : parameters.processor.getParameters())
         parameter->addListener (this);
 }
 
@@ -180,7 +203,7 @@ bool PresetManager::loadPreset (const PresetInfo& preset)
     // property or writes a number in another form than the editor captures it.
     cleanDisplayState = captureDisplayState != nullptr ? captureDisplayState() : display;
     currentPresetName = preset.name;
-    modified = false;
+    markParametersClean();
     return parametersReplaced;
 }
 
@@ -250,7 +273,7 @@ bool PresetManager::savePreset (const juce::String& name)
 
     currentPresetName = trimmed;
     cleanDisplayState = display;
-    modified = false;
+    markParametersClean();
     return true;
 }
 
@@ -288,7 +311,7 @@ void PresetManager::resetToInit()
 
     currentPresetName = initName;
     cleanDisplayState = captureDisplayState != nullptr ? captureDisplayState() : defaults;
-    modified = false;
+    markParametersClean();
 }
 
 void PresetManager::setCurrentPresetName (const juce::String& name)
@@ -298,12 +321,32 @@ void PresetManager::setCurrentPresetName (const juce::String& name)
     if (captureDisplayState != nullptr)
         cleanDisplayState = captureDisplayState();
 
-    modified = false;
+    markParametersClean();
+}
+
+void PresetManager::markParametersClean()
+{
+    // The flag first: a change arriving meanwhile on another thread stays flagged.
+    parameterMoved = false;
+
+    for (auto& parameter : tracked)
+        parameter.clean = parameter.value->load();
+}
+
+bool PresetManager::parametersDiffer() const
+{
+    if (! parameterMoved)
+        return false;
+
+    return std::any_of (tracked.begin(), tracked.end(), [] (const TrackedParameter& parameter)
+    {
+        return std::abs (parameter.value->load() - parameter.clean) > parameter.tolerance;
+    });
 }
 
 bool PresetManager::isModified() const
 {
-    if (modified)
+    if (parametersDiffer())
         return true;
 
     if (captureDisplayState == nullptr || ! cleanDisplayState.isValid())
@@ -312,6 +355,13 @@ bool PresetManager::isModified() const
     const auto current = captureDisplayState();
     return ! (current == cleanDisplayState || current.isEquivalentTo (cleanDisplayState));
 }
+
+void PresetManager::parameterValueChanged (int, float)
+{
+    parameterMoved = true; // any thread, the audio thread included: one atomic store
+}
+
+void PresetManager::parameterGestureChanged (int, bool) {}
 
 bool PresetManager::isValidPresetName (const juce::String& trimmedName)
 {
@@ -335,13 +385,6 @@ bool PresetManager::isValidPresetName (const juce::String& trimmedName)
 
     return true;
 }
-
-void PresetManager::parameterValueChanged (int, float)
-{
-    modified = true; // any thread, the audio thread included: one atomic store
-}
-
-void PresetManager::parameterGestureChanged (int, bool) {}
 
 bool PresetManager::isInPresetFolder (const juce::File& file) const
 {

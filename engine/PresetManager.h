@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
 /** One entry of the preset list: a preset name and its file. */
 struct PresetInfo
@@ -17,7 +18,8 @@ struct PresetInfo
 juce::ValueTree createDefaultDisplayState();
 
 /** Stores, lists, loads and deletes the user's presets and keeps the name of the current
-    preset and whether the user changed anything since the last load, save, reset or rename.
+    preset and whether the parameters and the display differ from what they were at the last
+    load, save, reset or rename (a change taken back counts as none).
 
     A preset is one XML file in the per-user preset folder (Folders::getPresetFolder), named
     after the preset with the suffix ".xml": a root "Preset" holding the processor's
@@ -25,15 +27,17 @@ juce::ValueTree createDefaultDisplayState();
     share the folder.
 
     Threads: parameterValueChanged runs on whichever thread changed a parameter (the audio
-    thread included) and only stores into an atomic flag. Everything else runs on the message
-    thread. The editor owns the manager; it must not outlive the processor. */
+    thread included) and only stores into an atomic flag; the comparison with the clean values
+    reads the parameters' atomic plain values on the message thread. Everything else runs on
+    the message thread. The editor owns the manager; it must not outlive the processor. */
 class PresetManager : public juce::AudioProcessorParameter::Listener
 {
 public:
     /** Longest preset name accepted, in characters (well inside every file system's limit). */
     static constexpr int maxNameLength = 100;
 
-    /** Creates the preset folder when missing and listens to every parameter of the processor. */
+    /** Creates the preset folder when missing and listens to every parameter of the processor;
+        the current parameter values count as clean. */
     explicit PresetManager (juce::AudioProcessorValueTreeState& parameters);
     ~PresetManager() override;
 
@@ -71,8 +75,9 @@ public:
 
     const juce::String& getCurrentPresetName() const noexcept { return currentPresetName; }
 
-    /** Whether a parameter or a captured display property changed since the last load,
-        save, reset or rename. */
+    /** Whether a parameter or a captured display property differs from its value at the last
+        load, save, reset or rename. Deleting the current preset makes the display clean, not
+        the parameters. */
     bool isModified() const;
 
     /** Whether a (trimmed) name can become a preset file inside the preset folder: not empty,
@@ -91,13 +96,29 @@ public:
 private:
     bool isInPresetFolder (const juce::File& file) const;
     juce::ValueTree captureOrDefault() const;
+    /** The parameters' current values become the clean ones; clears the moved flag. */
+    void markParametersClean();
+    bool parametersDiffer() const;
     bool replaceParameters (const juce::XmlElement& parametersXml);
 
     juce::AudioProcessorValueTreeState& parameters;
     juce::String currentPresetName { "Init" };
     juce::File presetFolder;
-    std::atomic<bool> modified { false };
+    /** Set by any parameter change since the clean values were taken: only then are the
+        values compared. */
+    std::atomic<bool> parameterMoved { false };
     juce::ValueTree cleanDisplayState;
+
+    /** A parameter's plain value as the processor keeps it, and its value when clean. */
+    struct TrackedParameter
+    {
+        const std::atomic<float>* value = nullptr;
+        float clean = 0.0f;
+        /** Differences up to this count as none: a value set back through the 0..1 range may
+            come back a few float steps off, far below any step a control or a host makes. */
+        float tolerance = 0.0f;
+    };
+    std::vector<TrackedParameter> tracked;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

@@ -375,6 +375,58 @@ TEST_F (PresetManagerTest, ModifiedFollowsParametersAndCapturedDisplayProperties
     EXPECT_FALSE (manager->isModified());
 }
 
+// A control that puts a value back goes through 0..1 and the step snapping, which for the
+// skewed frequency range lands a float step beside about one value in a hundred: that is no
+// change. The smallest step a control makes (for the continuous frequency, half a hertz) is one.
+TEST_F (PresetManagerTest, AParameterPutBackIsNotAChangeAndTheSmallestStepIs)
+{
+    struct Case
+    {
+        const char* id;
+        float smallestStep;
+    };
+    const Case cases[] = {
+        { "transientLength", 0.1f }, { "gain", 0.1f },              { "dryWet", 1.0f },
+        { "testSignalFreq", 0.5f },  { "testSignalLevelDb", 0.1f }, { "testSignalSweepRate", 0.5f },
+    };
+    constexpr int valuesPerParameter = 500;
+    juce::Random random (30);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        auto* parameter = processor.parameters.getParameter (c.id);
+        const auto top = parameter->getNormalisableRange().end;
+        int putBackModified = 0, stepUnmodified = 0;
+
+        for (int i = 0; i < valuesPerParameter; ++i)
+        {
+            parameter->setValueNotifyingHost (random.nextFloat());
+            manager->setCurrentPresetName ("Clean");
+            const auto clean = plainValue (processor, c.id);
+
+            setPlainValue (processor, c.id, clean);
+            putBackModified += manager->isModified() ? 1 : 0;
+
+            setPlainValue (processor, c.id, clean + c.smallestStep <= top ? clean + c.smallestStep : clean - c.smallestStep);
+            stepUnmodified += manager->isModified() ? 0 : 1;
+            setPlainValue (processor, c.id, clean);
+            putBackModified += manager->isModified() ? 1 : 0;
+        }
+
+        EXPECT_EQ (putBackModified, 0);
+        EXPECT_EQ (stepUnmodified, 0);
+    }
+
+    // After a load the preset's values are the clean ones, and a default is a change.
+    writePreset ("Hand.xml", handWrittenPreset);
+    ASSERT_TRUE (manager->loadPreset (entry ("Hand")));
+    setPlainValue (processor, "transientLength", 1.0f);
+    EXPECT_TRUE (manager->isModified()) << "the default is not the preset's 2.5 ms";
+    setPlainValue (processor, "transientLength", 2.5f);
+    EXPECT_FALSE (manager->isModified());
+}
+
 TEST_F (PresetManagerTest, HostAutomationOnTheAudioThreadMarksModifiedWithoutAllocating)
 {
     using ovelin::test::AllocationCounter;

@@ -16,6 +16,54 @@ juce::Rectangle<float> insetBounds (int w, int h) noexcept
     return { 0.5f, 0.5f, (float) juce::jmax (0, w - 1), (float) juce::jmax (0, h - 1) };
 }
 
+/** Has the program's windows paint again what a pop-up menu window covered, as soon as the
+    menu is hidden or gone. The window system exposes that area when the menu's window goes,
+    but a menu's picture has been seen staying on the editor (a dialog opened by the chosen
+    entry) until something else repainted it, so closing a menu does not rely on that.
+    Owns itself: it dies with the menu window. */
+class MenuCoverRepainter : private juce::ComponentListener
+{
+public:
+    static void watch (juce::Component& menuWindow) { menuWindow.addComponentListener (new MenuCoverRepainter()); }
+
+private:
+    MenuCoverRepainter() = default;
+
+    void componentVisibilityChanged (juce::Component& menuWindow) override
+    {
+        if (! menuWindow.isVisible())
+            repaintBeneath (menuWindow);
+    }
+
+    void componentBeingDeleted (juce::Component& menuWindow) override
+    {
+        if (menuWindow.isVisible())
+            repaintBeneath (menuWindow);
+
+        menuWindow.removeComponentListener (this);
+        delete this;
+    }
+
+    static void repaintBeneath (const juce::Component& menuWindow)
+    {
+        // One pixel more on each side: the menu may stand at a fractional place when scaled.
+        const auto covered = menuWindow.getScreenBounds().expanded (1);
+
+        for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        {
+            auto& window = juce::ComponentPeer::getPeer (i)->getComponent();
+
+            if (&window == &menuWindow)
+                continue;
+
+            const auto area = window.getLocalArea (nullptr, covered).getIntersection (window.getLocalBounds());
+
+            if (! area.isEmpty())
+                window.repaint (area);
+        }
+    }
+};
+
 bool isHorizontalStyle (juce::Slider::SliderStyle style) noexcept
 {
     using S = juce::Slider::SliderStyle;
@@ -31,6 +79,12 @@ OvelinLookAndFeel::OvelinLookAndFeel()
 }
 
 OvelinLookAndFeel::~OvelinLookAndFeel() = default;
+
+void OvelinLookAndFeel::preparePopupMenuWindow (juce::Component& menuWindow)
+{
+    LookAndFeel_V4::preparePopupMenuWindow (menuWindow);
+    MenuCoverRepainter::watch (menuWindow);
+}
 
 void OvelinLookAndFeel::applyPalette()
 {

@@ -29,6 +29,10 @@ public:
     static void drawOwnColours (juce::Button& button);
     static bool drawsOwnColours (const juce::Button& button);
 
+    /** Every pop-up menu window: once it is hidden or gone, the program's windows paint again
+        what it covered. */
+    void preparePopupMenuWindow (juce::Component& menuWindow) override;
+
     /** The embedded regular face for every font; without it, the picked monospace family. */
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 

@@ -113,8 +113,14 @@ void PreferencePanel::cancel()
         tab->revert();
 
     if (resetSinceOpening)
+    {
         for (auto* tab : tabs)
             tab->revertReset();
+
+        // The reverts store their opening values again (the stacking order, the meter values),
+        // which adds keys the file did not hold: it ends as it was at opening.
+        storedSettings.putBack();
+    }
 
     if (onClose)
         onClose();

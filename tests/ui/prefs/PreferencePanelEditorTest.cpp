@@ -243,6 +243,29 @@ TEST_F (PanelInEditor, CancelWithoutAChangeLeavesThePresetUnmodifiedAndTellsTheH
     processor->removeListener (&host);
 }
 
+// A fresh file lacks most keys Reset writes (the stacking order among them), and Reset moves
+// the transient length off its value: Cancel takes both back.
+TEST_F (PanelInEditor, ResetThenCancelLeavesTheFileByteForByteAndThePresetUnmodified)
+{
+    open();
+    pump (250);
+    ASSERT_FALSE (storedText (SettingsKeys::curveDrawOrder).has_value());
+    const auto before = settingsBytes();
+    const auto transientLength = processor->parameters.getRawParameterValue (ParameterIds::transientLength)->load();
+
+    auto& panel = openPanel();
+    click (panel.resetButton);
+    ASSERT_NE (settingsBytes(), before) << "Reset stores at once";
+    ASSERT_NE (processor->parameters.getRawParameterValue (ParameterIds::transientLength)->load(), transientLength);
+    closePanel (&PreferencePanel::cancelButton);
+    pump (250); // the editor's 200 ms timer renews the preset label
+
+    EXPECT_TRUE (settingsBytes() == before);
+    EXPECT_FALSE (storedText (SettingsKeys::curveDrawOrder).has_value());
+    EXPECT_FALSE (editor->getPresetManager().isModified());
+    EXPECT_EQ (editor->getHeaderBar()->presetPill.getButtonText(), "Init");
+}
+
 TEST_F (PanelInEditor, BrightnessReachesTheShownWaterfallAtOnceAndCancelTreatsAllThreeViewsAlike)
 {
     constexpr double rate = 48000.0, tone = 1234.5; // between grid lines, which lie over the picture
