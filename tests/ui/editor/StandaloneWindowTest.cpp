@@ -764,6 +764,48 @@ TEST_F (UnderAWindowManager, TheSizeHintsHoldTheEditorsLimitsAndResizesStopAtThe
     }
 }
 
+// The hints follow the notice band: unmuting the input in the audio settings hides the band,
+// and the window and its limits lose its height.
+TEST_F (UnderAWindowManager, TheSizeHintsFollowTheNoticeBand)
+{
+    const auto home = homeWithSettings ("managed-band", {});
+    Standalone program (home);
+    const auto p = placed (program);
+    ASSERT_NE (p.client, 0u);
+    ASSERT_EQ (p.bounds.getHeight(), 600 + noticeBandHeight) << "a first start mutes the input and shows the band";
+
+    const auto minHeight = [&]
+    {
+        XSizeHints hints {};
+        long supplied = 0;
+        return XGetWMNormalHints (x->get(), p.client, &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0 ? hints.min_height : 0;
+    };
+    EXPECT_EQ (minHeight(), 600 + noticeBandHeight);
+
+    // "?", then its last entry, "Audio Settings..."; in the dialog the input mute's tick box
+    // (the mute 28 px high above a 24 px note, 8 px margins, inside the dialog's 1 px border).
+    MapWatch watch (screen.getName());
+    XTestInput input;
+    input.click (p.bounds.getRight() - 12 - 14, p.bounds.getY() + noticeBandHeight + 20);
+    ASSERT_TRUE (XTestInput::pumpUntil ([&]
+                                        {
+                                            const auto& maps = watch.maps();
+                                            return std::any_of (maps.begin(), maps.end(), [] (const auto& m) { return m.overrideRedirect; });
+                                        }, 5000))
+        << "no menu";
+    input.sync (200);
+    input.tapKey (XK_Up);
+    input.tapKey (XK_Return);
+    const auto dialog = x->waitForWindow (program.getPid(), "Audio Settings", 10000);
+    ASSERT_NE (dialog, 0u) << "no audio settings dialog";
+    const auto at = x->settled (program.getPid(), "Audio Settings").bounds;
+    input.click (at.getX() + 1 + 8 + 12, at.getBottom() - 1 - 8 - 24 - 14);
+    input.sync (300);
+
+    EXPECT_TRUE (XTestInput::pumpUntil ([&] { return x->geometry (p.client).getHeight() == 600 && minHeight() == 600; }, 5000))
+        << x->geometry (p.client).toString() << ", least height " << minHeight();
+}
+
 // Resized by the manager and closed by its close request, three times started again: the
 // window comes back at that size and place (within 2 px), wholly on the screen with its frame.
 TEST_F (UnderAWindowManager, RestartsComeBackAtTheSizeAndPlaceLeft)
