@@ -277,6 +277,26 @@ public:
         }
     }
 
+    /** What a pager or a click on a task bar asks the window manager: make this window active. */
+    void askToActivate (Window w) const
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = w;
+        event.xclient.message_type = XInternAtom (display, "_NET_ACTIVE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // from a pager: the manager does as asked
+        XSendEvent (display, DefaultRootWindow (display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSync (display, False);
+    }
+
+    /** The window the manager names active, 0 when none. */
+    Window activeWindow() const
+    {
+        const auto active = longs (DefaultRootWindow (display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+        return active.size() == 1 ? (Window) active[0] : 0;
+    }
+
     /** What a pager or `wmctrl -e` asks the window manager: this client size. */
     void askToResize (Window w, int width, int height) const
     {
@@ -692,24 +712,41 @@ TEST_F (UnderAWindowManager, FreshStartsAreMappedOnceAtTheirSizeCentredWithTheFi
 
         if (start == 0)
         {
-            // Active, never clicked: S steps the slope, which the program stores at once.
-            const auto active = x->longs (DefaultRootWindow (x->get()), "_NET_ACTIVE_WINDOW", XA_WINDOW);
-            ASSERT_EQ (active.size(), 1u);
-            EXPECT_EQ ((Window) active[0], p.client);
-            const auto before = storedSetting (home, SettingsKeys::slopeDb);
+            // Active, never clicked: S steps the slope, which the program stores at once. So
+            // again once another window had the focus and the manager gives it back.
+            EXPECT_EQ (x->activeWindow(), p.client);
             XTestInput input;
-            input.tapKey (XK_s);
-            input.sync();
-            EXPECT_TRUE (XTestInput::pumpUntil ([&] { return storedSetting (home, SettingsKeys::slopeDb) != before; }, 5000))
-                << "the first key did nothing";
+            const auto sStepsTheSlope = [&]
+            {
+                const auto before = storedSetting (home, SettingsKeys::slopeDb);
+                input.tapKey (XK_s);
+                input.sync();
+                return XTestInput::pumpUntil ([&] { return storedSetting (home, SettingsKeys::slopeDb) != before; }, 5000);
+            };
+            EXPECT_TRUE (sStepsTheSlope()) << "the first key did nothing";
+
+            const auto other = XCreateSimpleWindow (x->get(), DefaultRootWindow (x->get()), 0, 0, 200, 100, 0, 0, 0);
+            XMapWindow (x->get(), other);
+            XSync (x->get(), False);
+            EXPECT_TRUE (XTestInput::pumpUntil ([&] { return x->activeWindow() != p.client; }, 5000));
+            x->askToActivate (p.client);
+            EXPECT_TRUE (XTestInput::pumpUntil ([&] { return x->activeWindow() == p.client; }, 5000));
+            EXPECT_TRUE (sStepsTheSlope()) << "the first key after the focus came back did nothing";
+            XDestroyWindow (x->get(), other);
         }
         else if (start == 1)
         {
-            // 3 s without painting, then the first click, on "?": its menu opens and stays.
-            juce::Thread::sleep (3500);
+            // The pointer rests on "?" long enough without painting for JUCE to drop its paint
+            // buffer (3 s after its last paint), then the first click: the menu opens and stays.
             const auto band = p.bounds.getHeight() - 600;
             XTestInput input;
-            input.click (p.bounds.getRight() - 12 - 14, p.bounds.getY() + band + 20);
+            input.moveMouse (p.bounds.getRight() - 12 - 14, p.bounds.getY() + band + 20);
+            input.sync (200);
+            juce::Thread::sleep (5000);
+            // A quick click, as `xdotool click` makes it: whatever the press sets off in the
+            // window manager arrives after the release has opened the menu.
+            input.mouseDown();
+            input.mouseUp();
             input.sync (800);
             const auto maps = watch.maps();
             const auto menu = std::find_if (maps.begin(), maps.end(), [] (const auto& m) { return m.overrideRedirect; });
