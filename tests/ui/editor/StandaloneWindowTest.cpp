@@ -223,15 +223,7 @@ public:
     /** What a window manager sends when the user clicks the window's close button. */
     void askToClose (Window w) const
     {
-        XEvent event {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = w;
-        event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent (display, w, False, NoEventMask, &event);
-        XSync (display, False);
+        send (w, w, "WM_PROTOCOLS", { (long) XInternAtom (display, "WM_DELETE_WINDOW", False), CurrentTime });
     }
 
     Display* get() const noexcept { return display; }
@@ -280,14 +272,8 @@ public:
     /** What a pager or a click on a task bar asks the window manager: make this window active. */
     void askToActivate (Window w) const
     {
-        XEvent event {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = w;
-        event.xclient.message_type = XInternAtom (display, "_NET_ACTIVE_WINDOW", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = 2; // from a pager: the manager does as asked
-        XSendEvent (display, DefaultRootWindow (display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-        XSync (display, False);
+        constexpr long fromAPager = 2; // the manager does as asked
+        send (DefaultRootWindow (display), w, "_NET_ACTIVE_WINDOW", { fromAPager });
     }
 
     /** The window the manager names active, 0 when none. */
@@ -300,20 +286,26 @@ public:
     /** What a pager or `wmctrl -e` asks the window manager: this client size. */
     void askToResize (Window w, int width, int height) const
     {
-        XEvent event {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = w;
-        event.xclient.message_type = XInternAtom (display, "_NET_MOVERESIZE_WINDOW", False);
-        event.xclient.format = 32;
         constexpr long widthAndHeight = (1L << 10) | (1L << 11), fromAPager = 2L << 12;
-        event.xclient.data.l[0] = widthAndHeight | fromAPager;
-        event.xclient.data.l[3] = width;
-        event.xclient.data.l[4] = height;
-        XSendEvent (display, DefaultRootWindow (display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-        XSync (display, False);
+        send (DefaultRootWindow (display), w, "_NET_MOVERESIZE_WINDOW", { widthAndHeight | fromAPager, 0, 0, width, height });
     }
 
 private:
+    /** A client message about a window: to the window manager (sent to the root) or to the
+        window itself. */
+    void send (Window to, Window about, const char* type, std::initializer_list<long> data) const
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = about;
+        event.xclient.message_type = XInternAtom (display, type, False);
+        event.xclient.format = 32;
+        std::copy (data.begin(), data.end(), event.xclient.data.l);
+        const long mask = to == about ? NoEventMask : SubstructureRedirectMask | SubstructureNotifyMask;
+        XSendEvent (display, to, False, mask, &event);
+        XSync (display, False);
+    }
+
     /** WM_NAME as bytes, whatever its encoding (JUCE writes UTF8_STRING). */
     std::string windowTitle (Window w) const
     {
