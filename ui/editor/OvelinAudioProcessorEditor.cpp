@@ -402,6 +402,14 @@ void OvelinAudioProcessorEditor::parentHierarchyChanged()
             // initial size, which would squeeze the editor to its minimum. The editor keeps
             // the size it has, and the window then fits around it.
             const auto width = getWidth(), height = getHeight();
+            if (window->isOnDesktop() && ! window->isVisible())
+            {
+                // JUCE maps a window that it makes anew for the title bar, shown or not: a
+                // window still being built would appear at its initial size, and the window
+                // manager would place it by that size. Switched off the desktop, it is made
+                // anew only when its owner puts it on the screen, at its final size.
+                window->removeFromDesktop();
+            }
             window->setUsingNativeTitleBar (true);
             setSize (width, height);
         }

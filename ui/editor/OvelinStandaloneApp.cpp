@@ -3,6 +3,7 @@
 // editor's help menu, and the system's title bar (the editor switches it on). Compiled into
 // the standalone program only (JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP).
 #include "platform/Folders.h"
+#include "platform/X11Window.h"
 #include "ui/editor/StandaloneDeviceSettings.h"
 #include "ui/editor/StandaloneHooks.h"
 #include "ui/editor/StandaloneSidechainAdapter.h"
@@ -14,6 +15,8 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+#include <optional>
 
 namespace
 {
@@ -51,43 +54,198 @@ private:
     juce::Label note;
 };
 
-/** Makes the window lie wholly on its screen: a window that does not fit where it opened
-    (the stored editor size is larger than the screen, or a stored position puts it past an
-    edge) has its editor shrunk, within the editor's own limits, until the window fits the
-    screen's usable area, and is centred there. A window that fits is left where it is. */
-void fitWindowOnScreen (juce::StandaloneFilterWindow& window)
+/** Where a window of this size goes on a screen's usable area, given the frame the window
+    manager puts around it: at the stored place of its client area when the window with its
+    frame fits there, moved onto the area when it would reach past an edge, centred (frame
+    included) when there is no stored place. A window larger than the area keeps its top-left
+    corner on it. */
+juce::Rectangle<int> placeOnScreen (juce::Rectangle<int> client, juce::BorderSize<int> frame,
+                                    juce::Rectangle<int> area, std::optional<juce::Point<int>> stored)
 {
-    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    if (display == nullptr)
-        return;
-
-    const auto area = display->userArea;
-    if (area.contains (window.getBounds()))
-        return;
-
-    if (auto* processor = window.getAudioProcessor())
+    auto outer = frame.addedTo (client).withCentre (area.getCentre());
+    if (stored)
     {
-        if (auto* editor = processor->getActiveEditor())
-        {
-            // Everything of the window that is not the editor: frame, notice band.
-            const int extraWidth = window.getWidth() - editor->getWidth();
-            const int extraHeight = window.getHeight() - editor->getHeight();
-            int width = juce::jmin (editor->getWidth(), area.getWidth() - extraWidth);
-            int height = juce::jmin (editor->getHeight(), area.getHeight() - extraHeight);
+        outer = frame.addedTo (client.withPosition (*stored));
+        outer.setPosition (juce::jmin (outer.getX(), area.getRight() - outer.getWidth()),
+                           juce::jmin (outer.getY(), area.getBottom() - outer.getHeight()));
+    }
+    outer.setPosition (juce::jmax (outer.getX(), area.getX()), juce::jmax (outer.getY(), area.getY()));
+    return frame.subtractedFrom (outer);
+}
 
-            if (auto* limits = editor->getConstrainer())
-            {
-                width = juce::jmax (width, limits->getMinimumWidth());
-                height = juce::jmax (height, limits->getMinimumHeight());
-            }
-            editor->setSize (width, height); // the window follows its content's size
+/** The window manager's frame around a window, none while it is not known. */
+juce::BorderSize<int> frameOf (const juce::ComponentPeer* peer)
+{
+    if (peer != nullptr)
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            return *frame;
+    return {};
+}
+
+/** JUCE's standalone window, as a desktop user meets it under a window manager.
+
+    - It is mapped once, at its final size and place: the editor keeps the window off the
+      desktop while it switches to the system's title bar, and show() puts it on the desktop,
+      learns the window manager's frame before mapping (so that the frame, not just the
+      client area, lies on the screen, and a stored place is not shifted by the frame), and
+      only then maps it.
+    - The window manager knows the editor's size limits (plus the notice band while it is
+      shown) as the window's size hints, rewritten whenever the window's size changes, so it
+      never makes the window smaller or larger than the editor can be.
+    - The window itself takes no keyboard focus: when it becomes active the keyboard goes to
+      the editor (first in the window's focus order), so shortcuts act without a click.
+    - An open menu survives the first click after a pause. JUCE drops a window's paint buffer
+      after 3 s without painting, and on the next paint makes it anew and sets the window's
+      bounds again, which rewrites the size hints; the window manager answers with a
+      configure event, on which JUCE closes every menu of a window with the system's title
+      bar. A one-pixel repaint every 2 s keeps the buffer.
+
+    The place of the client area is kept where JUCE keeps it ("windowX", "windowY" in the
+    device settings, written when the window closes). Message thread only. */
+class OvelinStandaloneWindow : public juce::StandaloneFilterWindow,
+                               private juce::Timer
+{
+public:
+    using StandaloneFilterWindow::StandaloneFilterWindow;
+
+    /** Puts the window on the screen (once the frame is known or the wait is over). */
+    void show()
+    {
+        setWantsKeyboardFocus (false);
+        if (! isOnDesktop())
+            addToDesktop();
+        updateSizeLimits();
+
+        auto* peer = getPeer();
+        if (peer != nullptr && X11Window::requestFrameExtents (*peer))
+            startTimer (frameWaitStepMs);
+        else
+            placeAndShow();
+    }
+
+    void resized() override
+    {
+        StandaloneFilterWindow::resized();
+        updateSizeLimits();
+    }
+
+    void moved() override
+    {
+        StandaloneFilterWindow::moved();
+        // JUCE rewrites the size hints without limits whenever it moves or sizes the window.
+        updateSizeLimits();
+    }
+
+private:
+    // The window manager answers within a few milliseconds; one that does not is not waited
+    // for longer than a user would notice.
+    static constexpr int frameWaitStepMs = 10;
+    static constexpr int maxFrameWaitMs = 500;
+    // Under JUCE's 3 s after which an unused paint buffer is dropped.
+    static constexpr int keepPaintBufferMs = 2000;
+
+    juce::AudioProcessorEditor* getEditor() const
+    {
+        auto* processor = getAudioProcessor();
+        return processor != nullptr ? processor->getActiveEditor() : nullptr;
+    }
+
+    void timerCallback() override
+    {
+        if (shown)
+        {
+            repaint (0, 0, 1, 1);
+            return;
+        }
+
+        waitedMs += frameWaitStepMs;
+        // A manager may announce an empty frame before the real one; a window it leaves
+        // without a frame waits the whole time.
+        if (! frameOf (getPeer()).isEmpty() || getPeer() == nullptr || waitedMs >= maxFrameWaitMs)
+        {
+            stopTimer();
+            placeAndShow();
         }
     }
 
-    // Centred; a window still larger than the screen keeps its top-left corner on it.
-    const auto centred = window.getBounds().withCentre (area.getCentre());
-    window.setTopLeftPosition (juce::jmax (area.getX(), centred.getX()), juce::jmax (area.getY(), centred.getY()));
-}
+    /** Everything of the window that is not the editor: the notice band, a content border. */
+    juce::BorderSize<int> aroundEditor (juce::Component& editor) const
+    {
+        const auto at = getLocalArea (&editor, editor.getLocalBounds());
+        return { at.getY(), at.getX(), juce::jmax (0, getHeight() - at.getBottom()), juce::jmax (0, getWidth() - at.getRight()) };
+    }
+
+    void updateSizeLimits()
+    {
+        auto* peer = getPeer();
+        auto* editor = getEditor();
+        auto* limits = editor != nullptr ? editor->getConstrainer() : nullptr;
+        if (peer == nullptr || limits == nullptr)
+            return;
+
+        const auto around = aroundEditor (*editor);
+        const juce::Rectangle<int> minimum (limits->getMinimumWidth() + around.getLeftAndRight(),
+                                            limits->getMinimumHeight() + around.getTopAndBottom());
+        const juce::Rectangle<int> maximum (limits->getMaximumWidth() + around.getLeftAndRight(),
+                                            limits->getMaximumHeight() + around.getTopAndBottom());
+        X11Window::setSizeLimits (*peer, minimum, maximum);
+
+        // JUCE writes the hints again from this constrainer when X reports a move, taking its
+        // limits as the window's with the frame: the same limits, in its terms.
+        if (auto* windowLimits = getConstrainer())
+        {
+            const auto frame = frameOf (peer);
+            windowLimits->setSizeLimits (frame.addedTo (minimum).getWidth(), frame.addedTo (minimum).getHeight(),
+                                        frame.addedTo (maximum).getWidth(), frame.addedTo (maximum).getHeight());
+        }
+    }
+
+    void placeAndShow()
+    {
+        const auto frame = frameOf (getPeer());
+        std::optional<juce::Point<int>> stored;
+        if (auto* props = getPluginHolder()->settings.get(); props != nullptr && props->containsKey ("windowX") && props->containsKey ("windowY"))
+            stored = juce::Point<int> (props->getIntValue ("windowX"), props->getIntValue ("windowY"));
+
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const auto* display = stored ? displays.getDisplayForPoint (*stored) : displays.getPrimaryDisplay();
+        if (display == nullptr)
+            display = displays.getPrimaryDisplay();
+        if (display != nullptr)
+        {
+            fitEditorInto (display->userArea, frame);
+            const auto target = placeOnScreen (getBounds(), frame, display->userArea, stored);
+            // JUCE skips a move to the bounds it already holds, but the window got those
+            // before the frame was known, so X has them one frame off: moved away and back,
+            // X gets them anew, the frame allowed for.
+            setBounds (target.translated (1, 0));
+            setBounds (target);
+        }
+        setVisible (true);
+        shown = true;
+        startTimer (keepPaintBufferMs);
+    }
+
+    /** Shrinks the editor, within its own limits, until the window with its frame fits the area
+        (a stored editor size may be larger than this screen). */
+    void fitEditorInto (juce::Rectangle<int> area, juce::BorderSize<int> frame)
+    {
+        const auto outer = frame.addedTo (getBounds());
+        auto* editor = getEditor();
+        if (editor == nullptr || (outer.getWidth() <= area.getWidth() && outer.getHeight() <= area.getHeight()))
+            return;
+
+        const int width = juce::jmin (editor->getWidth(), editor->getWidth() - (outer.getWidth() - area.getWidth()));
+        const int height = juce::jmin (editor->getHeight(), editor->getHeight() - (outer.getHeight() - area.getHeight()));
+        if (auto* limits = editor->getConstrainer())
+            editor->setSize (juce::jmax (width, limits->getMinimumWidth()), juce::jmax (height, limits->getMinimumHeight()));
+        else
+            editor->setSize (width, height); // the window follows its content's size
+    }
+
+    int waitedMs = 0;
+    bool shown = false;
+};
 
 class OvelinStandaloneApp : public juce::JUCEApplication
 {
@@ -108,7 +266,7 @@ public:
         // Four inputs, two outputs: the device opens the reference input too.
         juce::Array<juce::StandalonePluginHolder::PluginInOuts> channels;
         channels.add ({ (short) StandaloneSidechainAdapter::deviceInputs, (short) StandaloneSidechainAdapter::deviceOutputs });
-        mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
+        mainWindow = std::make_unique<OvelinStandaloneWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             &deviceSettings, false, juce::String(), nullptr, channels);
@@ -117,8 +275,7 @@ public:
         adapter = std::make_unique<StandaloneSidechainAdapter> (*holder->processor);
         holder->player.setProcessor (adapter.get());
 
-        fitWindowOnScreen (*mainWindow);
-        mainWindow->setVisible (true);
+        mainWindow->show();
     }
 
     void shutdown() override
@@ -168,7 +325,7 @@ private:
 
     StandaloneDeviceSettings deviceSettings { StandaloneDeviceSettings::getDefaultFile() };
     std::unique_ptr<StandaloneSidechainAdapter> adapter;
-    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow; // dies before the adapter
+    std::unique_ptr<OvelinStandaloneWindow> mainWindow; // dies before the adapter
 };
 } // namespace
 

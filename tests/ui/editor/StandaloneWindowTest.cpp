@@ -1,6 +1,9 @@
-// The standalone program itself, started as a child process on the test's X display with a
-// home folder of its own: its window's size and place as X reports them, the size stored when
-// the window closes the way a window manager closes it, and the help menu's audio settings.
+// The standalone program itself, started as a child process with a home folder of its own:
+// on the test's X display (no window manager) its window's size and place as X reports them,
+// the size stored when the window closes the way a window manager closes it, and the help
+// menu's audio settings; on a private screen under a window manager (openbox) how it is first
+// mapped and placed, the size limits the manager is told, the first key and click, and the
+// place kept across restarts.
 #include "engine/SettingsStore.h"
 #include "engine/UpdateChecker.h"
 #include "support/TempHome.h"
@@ -14,8 +17,16 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
+#include <map>
+#include <memory>
 #include <optional>
 #include <spawn.h>
 #include <string>
@@ -110,7 +121,7 @@ private:
 class XSession
 {
 public:
-    XSession() : display (XOpenDisplay (nullptr))
+    explicit XSession (const char* name = nullptr) : display (XOpenDisplay (name))
     {
         // Other tests' windows come and go while this one looks at the screen: a window gone
         // between listing and asking is no error here (Xlib's default handler would exit).
@@ -129,12 +140,14 @@ public:
         return { 0, 0, DisplayWidth (display, DefaultScreen (display)), DisplayHeight (display, DefaultScreen (display)) };
     }
 
-    /** The mapped top-level window of that process with that title, 0 until there is one. */
-    Window findWindow (pid_t pid, const char* title) const
+    /** The mapped top-level window of that process with that title, 0 until there is one.
+        Under a window manager it lies one level down, inside the manager's frame. */
+    Window findWindow (pid_t pid, const char* title, Window parentToSearch = 0) const
     {
+        const auto top = parentToSearch == 0;
         Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
-        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+        if (XQueryTree (display, top ? DefaultRootWindow (display) : parentToSearch, &root, &parent, &children, &count) == 0)
             return 0;
 
         Window found = 0;
@@ -145,6 +158,8 @@ public:
                 continue;
             if (windowTitle (children[i]) == title && windowPid (children[i]).value_or (pid) == pid)
                 found = children[i];
+            else if (top)
+                found = findWindow (pid, title, children[i]);
         }
         if (children != nullptr)
             XFree (children);
@@ -208,18 +223,89 @@ public:
     /** What a window manager sends when the user clicks the window's close button. */
     void askToClose (Window w) const
     {
-        XEvent event {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = w;
-        event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent (display, w, False, NoEventMask, &event);
-        XSync (display, False);
+        send (w, w, "WM_PROTOCOLS", { (long) XInternAtom (display, "WM_DELETE_WINDOW", False), CurrentTime });
+    }
+
+    Display* get() const noexcept { return display; }
+
+    /** A window property of 32-bit items (CARDINAL, WINDOW), empty when absent. */
+    std::vector<long> longs (Window w, const char* name, Atom type) const
+    {
+        std::vector<long> values;
+        Atom actual = None;
+        int format = 0;
+        unsigned long items = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty (display, w, XInternAtom (display, name, False), 0, 16, False, type, &actual, &format, &items,
+                                &remaining, &data) == Success
+            && data != nullptr && format == 32)
+            values.assign (reinterpret_cast<long*> (data), reinterpret_cast<long*> (data) + items);
+        if (data != nullptr)
+            XFree (data);
+        return values;
+    }
+
+    /** The window manager's frame around a client window (left, right, top, bottom). */
+    juce::BorderSize<int> frameOf (Window w) const
+    {
+        const auto e = longs (w, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+        return e.size() == 4 ? juce::BorderSize<int> ((int) e[2], (int) e[0], (int) e[3], (int) e[1]) : juce::BorderSize<int>();
+    }
+
+    /** The parent of a client window just below the root: the manager's frame (or the window). */
+    Window topLevelOf (Window w) const
+    {
+        for (;;)
+        {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree (display, w, &root, &parent, &children, &count) == 0)
+                return w;
+            if (children != nullptr)
+                XFree (children);
+            if (parent == root || parent == 0)
+                return w;
+            w = parent;
+        }
+    }
+
+    /** What a pager or a click on a task bar asks the window manager: make this window active. */
+    void askToActivate (Window w) const
+    {
+        constexpr long fromAPager = 2; // the manager does as asked
+        send (DefaultRootWindow (display), w, "_NET_ACTIVE_WINDOW", { fromAPager });
+    }
+
+    /** The window the manager names active, 0 when none. */
+    Window activeWindow() const
+    {
+        const auto active = longs (DefaultRootWindow (display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+        return active.size() == 1 ? (Window) active[0] : 0;
+    }
+
+    /** What a pager or `wmctrl -e` asks the window manager: this client size. */
+    void askToResize (Window w, int width, int height) const
+    {
+        constexpr long widthAndHeight = (1L << 10) | (1L << 11), fromAPager = 2L << 12;
+        send (DefaultRootWindow (display), w, "_NET_MOVERESIZE_WINDOW", { widthAndHeight | fromAPager, 0, 0, width, height });
     }
 
 private:
+    /** A client message about a window: to the window manager (sent to the root) or to the
+        window itself. */
+    void send (Window to, Window about, const char* type, std::initializer_list<long> data) const
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = about;
+        event.xclient.message_type = XInternAtom (display, type, False);
+        event.xclient.format = 32;
+        std::copy (data.begin(), data.end(), event.xclient.data.l);
+        const long mask = to == about ? NoEventMask : SubstructureRedirectMask | SubstructureNotifyMask;
+        XSendEvent (display, to, False, mask, &event);
+        XSync (display, False);
+    }
+
     /** WM_NAME as bytes, whatever its encoding (JUCE writes UTF8_STRING). */
     std::string windowTitle (Window w) const
     {
@@ -402,4 +488,382 @@ TEST_F (StandaloneWindow, TheHelpMenuOpensTheAudioSettings)
 
     EXPECT_NE (x.waitForWindow (program.getPid(), "Audio Settings", 10000), 0u)
         << "no audio settings dialog";
+}
+
+//==============================================================================
+// Under a window manager, as every desktop user runs the program.
+namespace
+{
+/** A child process of this test, killed (by its id) when the object dies. */
+struct ChildProcess
+{
+    pid_t pid = -1;
+    ~ChildProcess()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGTERM);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+};
+
+/** A screen of 1600 x 1000 of this test's own (Xvfb) with openbox managing it, made the
+    display of this process and its children while the object lives. Never the shared display:
+    a window manager there would change every other test's windows. */
+class ManagedScreen
+{
+public:
+    ManagedScreen()
+    {
+        int pipeFds[2];
+        if (pipe (pipeFds) != 0)
+            return;
+        // Xvfb writes its display number to the descriptor named by -displayfd.
+        constexpr int numberFd = 3;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_adddup2 (&actions, pipeFds[1], numberFd);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        char* xvfbArgs[] = { const_cast<char*> ("Xvfb"), const_cast<char*> ("-displayfd"), const_cast<char*> ("3"),
+                             const_cast<char*> ("-screen"), const_cast<char*> ("0"), const_cast<char*> ("1600x1000x24"),
+                             const_cast<char*> ("-nolisten"), const_cast<char*> ("tcp"), nullptr };
+        posix_spawnp (&server.pid, "Xvfb", &actions, nullptr, xvfbArgs, environ);
+        posix_spawn_file_actions_destroy (&actions);
+        close (pipeFds[1]);
+
+        std::string number;
+        pollfd pending { pipeFds[0], POLLIN, 0 };
+        char c = 0;
+        while (poll (&pending, 1, startTimeoutMs) == 1 && read (pipeFds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close (pipeFds[0]);
+        if (number.empty())
+            return;
+
+        if (const char* old = std::getenv ("DISPLAY"))
+            previousDisplay = old;
+        name = ":" + number;
+        setenv ("DISPLAY", name.c_str(), 1);
+
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        char* openboxArgs[] = { const_cast<char*> ("openbox"), nullptr };
+        posix_spawnp (&manager.pid, "openbox", &actions, nullptr, openboxArgs, environ);
+        posix_spawn_file_actions_destroy (&actions);
+
+        // Managing once it names its check window on the root.
+        XSession x (name.c_str());
+        for (int waited = 0; x.isOpen() && waited < startTimeoutMs && ! managing; waited += 50)
+        {
+            managing = ! x.longs (DefaultRootWindow (x.get()), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+            juce::Thread::sleep (50);
+        }
+    }
+
+    ~ManagedScreen()
+    {
+        if (previousDisplay.empty())
+            unsetenv ("DISPLAY");
+        else
+            setenv ("DISPLAY", previousDisplay.c_str(), 1);
+    }
+
+    bool isManaging() const noexcept { return managing; }
+    const char* getName() const noexcept { return name.c_str(); }
+
+private:
+    ChildProcess server, manager; // the manager dies first
+    std::string name, previousDisplay;
+    bool managing = false;
+};
+
+/** The windows mapped on the root and their sizes in the last configure event before each
+    map, as a client watching the root sees them from the moment it was made. */
+class MapWatch
+{
+public:
+    explicit MapWatch (const char* display) : x (display)
+    {
+        XSelectInput (x.get(), DefaultRootWindow (x.get()), SubstructureNotifyMask);
+        XSync (x.get(), False);
+    }
+
+    struct Mapped
+    {
+        Window window = 0;
+        bool overrideRedirect = false;
+        juce::Rectangle<int> lastConfigured; // empty when no configure event came before the map
+    };
+
+    /** Reads what arrived so far; returns every map in order. */
+    const std::vector<Mapped>& maps()
+    {
+        while (XPending (x.get()) > 0)
+        {
+            XEvent e;
+            XNextEvent (x.get(), &e);
+            if (e.type == ConfigureNotify)
+                configured[e.xconfigure.window] = { e.xconfigure.x, e.xconfigure.y, e.xconfigure.width, e.xconfigure.height };
+            else if (e.type == MapNotify)
+                mapped.push_back ({ e.xmap.window, e.xmap.override_redirect != 0, configured[e.xmap.window] });
+            else if (e.type == UnmapNotify)
+                unmapped.push_back (e.xunmap.window);
+        }
+        return mapped;
+    }
+
+    bool wasUnmapped (Window w)
+    {
+        maps();
+        return std::find (unmapped.begin(), unmapped.end(), w) != unmapped.end();
+    }
+
+private:
+    XSession x;
+    std::map<Window, juce::Rectangle<int>> configured;
+    std::vector<Mapped> mapped;
+    std::vector<Window> unmapped;
+};
+
+struct UnderAWindowManager : ::testing::Test
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE (screen.isManaging()) << "no Xvfb with openbox";
+        x = std::make_unique<XSession> (screen.getName());
+        ASSERT_TRUE (x->isOpen());
+    }
+
+    /** The program's client window, its frame's extents and the frame on the screen. */
+    struct Placed
+    {
+        Window client = 0;
+        juce::Rectangle<int> bounds; // the client area
+        juce::BorderSize<int> frame;
+        juce::Rectangle<int> outer() const { return frame.addedTo (bounds); }
+    };
+
+    Placed placed (Standalone& program)
+    {
+        EXPECT_TRUE (program.started());
+        Placed p;
+        const auto shown = x->settled (program.getPid());
+        p.client = shown.window;
+        p.bounds = shown.bounds;
+        p.frame = x->frameOf (shown.window);
+        return p;
+    }
+
+    void closeAndWait (Standalone& program, Window client)
+    {
+        x->askToClose (client);
+        ASSERT_TRUE (program.waitForExit (quitTimeoutMs));
+    }
+
+    ManagedScreen screen;
+    std::unique_ptr<XSession> x;
+};
+} // namespace
+
+// Fresh starts: the window is mapped once, already at its size (the manager's frame in its
+// last configure event before the map holds the final client size), with the whole frame
+// centred on the screen. The first start also takes its first key without a click, and the
+// second its first click on a pill after the pause in which JUCE drops its paint buffer.
+TEST_F (UnderAWindowManager, FreshStartsAreMappedOnceAtTheirSizeCentredWithTheFirstKeyAndClickActing)
+{
+    constexpr int starts = 10;
+    const juce::Rectangle<int> area (0, 0, 1600, 1000);
+    for (int start = 0; start < starts; ++start)
+    {
+        SCOPED_TRACE ("start " + std::to_string (start));
+        const auto home = homeWithSettings ("managed-fresh", {});
+        MapWatch watch (screen.getName());
+        Standalone program (home);
+        const auto p = placed (program);
+        ASSERT_NE (p.client, 0u);
+
+        EXPECT_EQ (p.bounds.getWidth(), 1100);
+        EXPECT_TRUE (p.bounds.getHeight() == 600 || p.bounds.getHeight() == 600 + noticeBandHeight) << p.bounds.toString();
+        EXPECT_TRUE (area.contains (p.outer())) << p.outer().toString();
+        EXPECT_NEAR (p.outer().getCentreX(), area.getCentreX(), 1) << p.outer().toString();
+        EXPECT_NEAR (p.outer().getCentreY(), area.getCentreY(), 1) << p.outer().toString();
+
+        // The first window of the program the root saw mapped is its frame, at its final size.
+        const auto frameWindow = x->topLevelOf (p.client);
+        std::vector<MapWatch::Mapped> managed;
+        for (const auto& m : watch.maps())
+            if (! m.overrideRedirect)
+                managed.push_back (m);
+        ASSERT_FALSE (managed.empty());
+        EXPECT_EQ (managed.front().window, frameWindow) << "another window was mapped first";
+        EXPECT_EQ (managed.front().lastConfigured.getWidth(), p.outer().getWidth());
+        EXPECT_EQ (managed.front().lastConfigured.getHeight(), p.outer().getHeight());
+
+        if (start == 0)
+        {
+            // Active, never clicked: S steps the slope, which the program stores at once. So
+            // again once another window had the focus and the manager gives it back.
+            EXPECT_EQ (x->activeWindow(), p.client);
+            XTestInput input;
+            const auto sStepsTheSlope = [&]
+            {
+                const auto before = storedSetting (home, SettingsKeys::slopeDb);
+                input.tapKey (XK_s);
+                input.sync();
+                return XTestInput::pumpUntil ([&] { return storedSetting (home, SettingsKeys::slopeDb) != before; }, 5000);
+            };
+            EXPECT_TRUE (sStepsTheSlope()) << "the first key did nothing";
+
+            const auto other = XCreateSimpleWindow (x->get(), DefaultRootWindow (x->get()), 0, 0, 200, 100, 0, 0, 0);
+            XMapWindow (x->get(), other);
+            XSync (x->get(), False);
+            EXPECT_TRUE (XTestInput::pumpUntil ([&] { return x->activeWindow() != p.client; }, 5000));
+            x->askToActivate (p.client);
+            EXPECT_TRUE (XTestInput::pumpUntil ([&] { return x->activeWindow() == p.client; }, 5000));
+            EXPECT_TRUE (sStepsTheSlope()) << "the first key after the focus came back did nothing";
+            XDestroyWindow (x->get(), other);
+        }
+        else if (start == 1)
+        {
+            // The pointer rests on "?" long enough without painting for JUCE to drop its paint
+            // buffer (3 s after its last paint), then the first click: the menu opens and stays.
+            const auto band = p.bounds.getHeight() - 600;
+            XTestInput input;
+            input.moveMouse (p.bounds.getRight() - 12 - 14, p.bounds.getY() + band + 20);
+            input.sync (200);
+            juce::Thread::sleep (5000);
+            // A quick click, as `xdotool click` makes it: whatever the press sets off in the
+            // window manager arrives after the release has opened the menu.
+            input.mouseDown();
+            input.mouseUp();
+            input.sync (800);
+            const auto maps = watch.maps();
+            const auto menu = std::find_if (maps.begin(), maps.end(), [] (const auto& m) { return m.overrideRedirect; });
+            ASSERT_NE (menu, maps.end()) << "no menu";
+            EXPECT_FALSE (watch.wasUnmapped (menu->window)) << "the menu closed at once";
+        }
+    }
+}
+
+// The size hints hold the editor's limits times the UI scale, plus the notice band; a resize
+// by the manager below or above them ends at them, and the editor fills the window (it stores
+// the window's size less the band when it closes).
+TEST_F (UnderAWindowManager, TheSizeHintsHoldTheEditorsLimitsAndResizesStopAtThem)
+{
+    struct Case
+    {
+        const char* scale;
+        int minWidth, minHeight, maxWidth, maxHeight; // the editor's, in window pixels
+        int askedWidth, askedHeight;                  // the manager's resize, the band left out
+        int storedWidth, storedHeight;                // logical size stored on close
+    };
+    const Case cases[] = {
+        { "1.0", 1100, 600, 2200, 1200, 900, 560, 1100, 600 },
+        { "0.75", 825, 450, 1650, 900, 1590, 960, 1590 * 4 / 3, 1200 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string ("scale ") + c.scale);
+        const auto home = homeWithSettings ("managed-hints", { { SettingsKeys::uiScale, c.scale } });
+        Standalone program (home);
+        const auto p = placed (program);
+        ASSERT_NE (p.client, 0u);
+        const int band = p.bounds.getHeight() - (int) std::lround (600 * std::stod (c.scale));
+
+        XSizeHints hints {};
+        long supplied = 0;
+        ASSERT_NE (XGetWMNormalHints (x->get(), p.client, &hints, &supplied), 0);
+        ASSERT_TRUE ((hints.flags & PMinSize) != 0 && (hints.flags & PMaxSize) != 0);
+        EXPECT_EQ (hints.min_width, c.minWidth);
+        EXPECT_EQ (hints.min_height, c.minHeight + band);
+        EXPECT_EQ (hints.max_width, c.maxWidth);
+        EXPECT_EQ (hints.max_height, c.maxHeight + band);
+
+        x->askToResize (p.client, c.askedWidth, c.askedHeight + band);
+        juce::Thread::sleep (300);
+        const auto resized = placed (program);
+        EXPECT_EQ (resized.bounds.getWidth(), juce::jlimit (c.minWidth, c.maxWidth, c.askedWidth));
+        EXPECT_EQ (resized.bounds.getHeight(), juce::jlimit (c.minHeight, c.maxHeight, c.askedHeight) + band);
+        closeAndWait (program, resized.client);
+        EXPECT_EQ (storedSetting (home, SettingsKeys::editorWidth), juce::String (c.storedWidth));
+        EXPECT_EQ (storedSetting (home, SettingsKeys::editorHeight), juce::String (c.storedHeight));
+    }
+}
+
+// The hints follow the notice band: unmuting the input in the audio settings hides the band,
+// and the window and its limits lose its height.
+TEST_F (UnderAWindowManager, TheSizeHintsFollowTheNoticeBand)
+{
+    const auto home = homeWithSettings ("managed-band", {});
+    Standalone program (home);
+    const auto p = placed (program);
+    ASSERT_NE (p.client, 0u);
+    ASSERT_EQ (p.bounds.getHeight(), 600 + noticeBandHeight) << "a first start mutes the input and shows the band";
+
+    const auto minHeight = [&]
+    {
+        XSizeHints hints {};
+        long supplied = 0;
+        return XGetWMNormalHints (x->get(), p.client, &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0 ? hints.min_height : 0;
+    };
+    EXPECT_EQ (minHeight(), 600 + noticeBandHeight);
+
+    // "?", then its last entry, "Audio Settings..."; in the dialog the input mute's tick box
+    // (the mute 28 px high above a 24 px note, 8 px margins, inside the dialog's 1 px border).
+    MapWatch watch (screen.getName());
+    XTestInput input;
+    input.click (p.bounds.getRight() - 12 - 14, p.bounds.getY() + noticeBandHeight + 20);
+    ASSERT_TRUE (XTestInput::pumpUntil ([&]
+                                        {
+                                            const auto& maps = watch.maps();
+                                            return std::any_of (maps.begin(), maps.end(), [] (const auto& m) { return m.overrideRedirect; });
+                                        }, 5000))
+        << "no menu";
+    input.sync (200);
+    input.tapKey (XK_Up);
+    input.tapKey (XK_Return);
+    const auto dialog = x->waitForWindow (program.getPid(), "Audio Settings", 10000);
+    ASSERT_NE (dialog, 0u) << "no audio settings dialog";
+    const auto at = x->settled (program.getPid(), "Audio Settings").bounds;
+    input.click (at.getX() + 1 + 8 + 12, at.getBottom() - 1 - 8 - 24 - 14);
+    input.sync (300);
+
+    EXPECT_TRUE (XTestInput::pumpUntil ([&] { return x->geometry (p.client).getHeight() == 600 && minHeight() == 600; }, 5000))
+        << x->geometry (p.client).toString() << ", least height " << minHeight();
+}
+
+// Resized by the manager and closed by its close request, three times started again: the
+// window comes back at that size and place (within 2 px), wholly on the screen with its frame.
+TEST_F (UnderAWindowManager, RestartsComeBackAtTheSizeAndPlaceLeft)
+{
+    const juce::Rectangle<int> area (0, 0, 1600, 1000);
+    const auto home = homeWithSettings ("managed-restarts", {});
+    Placed left;
+    {
+        Standalone program (home);
+        const auto first = placed (program);
+        ASSERT_NE (first.client, 0u);
+        const int band = first.bounds.getHeight() - 600;
+        x->askToResize (first.client, 1300, 800 + band);
+        juce::Thread::sleep (300);
+        left = placed (program);
+        ASSERT_EQ (left.bounds.getWidth(), 1300);
+        closeAndWait (program, left.client);
+    }
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        Standalone program (home);
+        const auto again = placed (program);
+        ASSERT_NE (again.client, 0u);
+        EXPECT_EQ (again.bounds.getWidth(), left.bounds.getWidth());
+        EXPECT_EQ (again.bounds.getHeight(), left.bounds.getHeight());
+        EXPECT_NEAR (again.bounds.getX(), left.bounds.getX(), 2);
+        EXPECT_NEAR (again.bounds.getY(), left.bounds.getY(), 2);
+        EXPECT_TRUE (area.contains (again.outer())) << again.outer().toString();
+        closeAndWait (program, again.client);
+    }
 }
