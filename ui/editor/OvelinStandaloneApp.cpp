@@ -137,10 +137,12 @@ public:
     }
 
 private:
-    // The window manager answers within a few milliseconds; one that does not is not waited
-    // for longer than a user would notice.
+    // The window manager answers within a few milliseconds (asked again when an answer goes
+    // unseen); only a manager that never answers makes the window wait this long, and it then
+    // opens centred by its client area.
     static constexpr int frameWaitStepMs = 10;
-    static constexpr int maxFrameWaitMs = 500;
+    static constexpr int maxFrameWaitMs = 2000;
+    static constexpr int frameAskAgainMs = 100;
     // Under JUCE's 3 s after which an unused paint buffer is dropped.
     static constexpr int keepPaintBufferMs = 2000;
 
@@ -165,6 +167,12 @@ private:
         {
             stopTimer();
             placeAndShow();
+        }
+        else if (waitedMs % frameAskAgainMs == 0)
+        {
+            // On a busy machine an answer is now and then never seen (openbox, about one start
+            // in ten under load); asked again, the manager sets the property anew.
+            X11Window::requestFrameExtents (*getPeer());
         }
     }
 

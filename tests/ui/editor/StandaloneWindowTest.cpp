@@ -228,6 +228,22 @@ public:
 
     Display* get() const noexcept { return display; }
 
+    /** The window's size hints once they hold limits (none after the start timeout): JUCE
+        writes bare position and size hints for an instant whenever it sets the window's
+        bounds, and the limits follow at once, but a loaded machine may be read between. */
+    XSizeHints limitsOf (Window w) const
+    {
+        for (int waited = 0; waited < startTimeoutMs; waited += 50)
+        {
+            XSizeHints hints {};
+            long supplied = 0;
+            if (XGetWMNormalHints (display, w, &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0 && (hints.flags & PMaxSize) != 0)
+                return hints;
+            juce::Thread::sleep (50);
+        }
+        return {};
+    }
+
     /** A window property of 32-bit items (CARDINAL, WINDOW), empty when absent. */
     std::vector<long> longs (Window w, const char* name, Atom type) const
     {
@@ -773,9 +789,7 @@ TEST_F (UnderAWindowManager, TheSizeHintsHoldTheEditorsLimitsAndResizesStopAtThe
         ASSERT_NE (p.client, 0u);
         const int band = p.bounds.getHeight() - (int) std::lround (600 * std::stod (c.scale));
 
-        XSizeHints hints {};
-        long supplied = 0;
-        ASSERT_NE (XGetWMNormalHints (x->get(), p.client, &hints, &supplied), 0);
+        const auto hints = x->limitsOf (p.client);
         ASSERT_TRUE ((hints.flags & PMinSize) != 0 && (hints.flags & PMaxSize) != 0);
         EXPECT_EQ (hints.min_width, c.minWidth);
         EXPECT_EQ (hints.min_height, c.minHeight + band);
@@ -803,12 +817,7 @@ TEST_F (UnderAWindowManager, TheSizeHintsFollowTheNoticeBand)
     ASSERT_NE (p.client, 0u);
     ASSERT_EQ (p.bounds.getHeight(), 600 + noticeBandHeight) << "a first start mutes the input and shows the band";
 
-    const auto minHeight = [&]
-    {
-        XSizeHints hints {};
-        long supplied = 0;
-        return XGetWMNormalHints (x->get(), p.client, &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0 ? hints.min_height : 0;
-    };
+    const auto minHeight = [&] { return x->limitsOf (p.client).min_height; };
     EXPECT_EQ (minHeight(), 600 + noticeBandHeight);
 
     // "?", then its last entry, "Audio Settings..."; in the dialog the input mute's tick box
