@@ -109,21 +109,18 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parametersToUs
 
     for (auto* parameter : parameters.processor.getParameters())
     {
-        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-
-        if (ranged == nullptr)
-            continue;
-
-        if (const auto* value = parameters.getRawParameterValue (ranged->paramID))
+        if (const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
         {
-            const auto& range = ranged->getNormalisableRange();
-            const auto magnitude = juce::jmax (std::abs (range.start), std::abs (range.end));
-            tracked.push_back ({ value, value->load(), parameterRoundingSlack * magnitude });
+            if (const auto* value = parameters.getRawParameterValue (ranged->paramID))
+            {
+                const auto& range = ranged->getNormalisableRange();
+                const auto magnitude = juce::jmax (std::abs (range.start), std::abs (range.end));
+                tracked.push_back ({ value, value->load(), parameterRoundingSlack * magnitude });
+            }
         }
-    }
 
-    for (auto* parameter : parameters.processor.getParameters())
         parameter->addListener (this);
+    }
 }
 
 PresetManager::~PresetManager()
