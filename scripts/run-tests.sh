@@ -14,8 +14,11 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 # Seconds each fuzz target runs; a crash, a leak, a slow input (10 s) or a broken check fails.
 fuzz_seconds="${OVELIN_FUZZ_SECONDS:-30}"
 
+# -noreset: the server resets (forgetting every atom) whenever its last client leaves, which
+# happens between tests; a test process starting at that moment could find the window-manager
+# atoms gone, and JUCE then sent atom 0 in a window property (BadAtom, seen once in CI).
 in_display() {
-    xvfb-run -a -s "-screen 0 1920x1080x24" "$@"
+    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$@"
 }
 
 ./scripts/build.sh
