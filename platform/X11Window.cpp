@@ -5,6 +5,7 @@
 #include "platform/X11Window.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace X11Window
 {
@@ -21,6 +22,53 @@ auto& xlib() { return *juce::X11Symbols::getInstance(); }
 }
 
 int physical (int logical, double scale) { return std::max (1, juce::roundToInt (logical * scale)); }
+
+/** A window's property of 32-bit items (CARDINAL, ATOM, WINDOW), at most `most` of them; empty
+    when absent or of another type. */
+std::vector<long> longsOf (::Display* display, ::Window window, const char* name, ::Atom type, long most)
+{
+    std::vector<long> values;
+    const auto property = xlib().xInternAtom (display, name, True);
+    if (property == None)
+        return values;
+
+    ::Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (xlib().xGetWindowProperty (display, window, property, 0, most, False, type, &actual, &format, &count, &remaining, &data) == Success
+        && data != nullptr && actual == type && format == 32)
+    {
+        // Xlib hands 32-bit items over as longs.
+        const auto* items = reinterpret_cast<const long*> (data);
+        values.assign (items, items + count);
+    }
+    if (data != nullptr)
+        xlib().xFree (data);
+    return values;
+}
+
+/** The child of the root that holds this window: the manager's frame, or the window itself. */
+::Window topLevelOf (::Display* display, ::Window window)
+{
+    for (;;)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (xlib().xQueryTree (display, window, &root, &parent, &children, &count) == 0)
+            return window;
+        if (children != nullptr)
+            xlib().xFree (children);
+        if (parent == root || parent == 0)
+            return window;
+        window = parent;
+    }
+}
+
+juce::Rectangle<int> toLogical (juce::Rectangle<int> physical)
+{
+    return juce::Desktop::getInstance().getDisplays().physicalToLogical (physical);
+}
 
 /** Whether the running window manager lists this atom among what it supports. */
 bool managerSupports (::Display* display, ::Atom wanted)
@@ -98,5 +146,80 @@ bool requestFrameExtents (juce::ComponentPeer& peer)
     xlib().xSendEvent (display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     xlib().xFlush (display);
     return true;
+}
+std::optional<Placement> placementOf (juce::ComponentPeer& peer)
+{
+    ::Window window = 0;
+    auto* display = displayOf (peer, window);
+    if (display == nullptr)
+        return std::nullopt;
+
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    XWindowAttributes attributes {};
+    if (xlib().xGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return std::nullopt;
+
+    const auto root = xlib().xDefaultRootWindow (display);
+    ::Window child = 0;
+    int x = 0, y = 0;
+    if (xlib().xTranslateCoordinates (display, window, root, 0, 0, &x, &y, &child) == 0)
+        return std::nullopt;
+    const juce::Rectangle<int> client (x, y, attributes.width, attributes.height);
+
+    juce::BorderSize<int> frame;
+    const auto extents = longsOf (display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+    if (extents.size() == 4)
+    {
+        frame = { (int) extents[2], (int) extents[0], (int) extents[3], (int) extents[1] };
+    }
+    else if (const auto top = topLevelOf (display, window); top != window)
+    {
+        XWindowAttributes outer {};
+        if (xlib().xGetWindowAttributes (display, top, &outer) != 0)
+        {
+            const juce::Rectangle<int> around (outer.x, outer.y, outer.width + 2 * outer.border_width, outer.height + 2 * outer.border_width);
+            frame = { juce::jmax (0, client.getY() - around.getY()), juce::jmax (0, client.getX() - around.getX()),
+                      juce::jmax (0, around.getBottom() - client.getBottom()), juce::jmax (0, around.getRight() - client.getRight()) };
+        }
+    }
+
+    const auto scale = peer.getPlatformScaleFactor();
+    return Placement { toLogical (client), frame.multipliedBy (1.0 / scale) };
+}
+
+std::optional<juce::Rectangle<int>> workArea (juce::ComponentPeer& peer)
+{
+    ::Window window = 0;
+    auto* display = displayOf (peer, window);
+    if (display == nullptr)
+        return std::nullopt;
+
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto root = xlib().xDefaultRootWindow (display);
+    const auto desktop = longsOf (display, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL, 1);
+    const long index = desktop.size() == 1 && desktop[0] >= 0 && desktop[0] < 64 ? desktop[0] : 0;
+    // Four items (x, y, width, height) per desktop.
+    const auto areas = longsOf (display, root, "_NET_WORKAREA", XA_CARDINAL, 4 * 64);
+    const auto at = (std::size_t) index * 4;
+    if (areas.size() < at + 4 || areas[at + 2] <= 0 || areas[at + 3] <= 0)
+        return std::nullopt;
+    return toLogical ({ (int) areas[at], (int) areas[at + 1], (int) areas[at + 2], (int) areas[at + 3] });
+}
+
+void requestMove (juce::ComponentPeer& peer, juce::Point<int> topLeft)
+{
+    ::Window window = 0;
+    auto* display = displayOf (peer, window);
+    if (display == nullptr)
+        return;
+
+    const auto at = juce::Desktop::getInstance().getDisplays().logicalToPhysical (topLeft);
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    XWindowAttributes attributes {};
+    if (xlib().xGetWindowAttributes (display, window, &attributes) == 0)
+        return;
+    // JUCE loads no XMoveWindow; the same request with the size the window has.
+    xlib().xMoveResizeWindow (display, window, at.x, at.y, (unsigned int) attributes.width, (unsigned int) attributes.height);
+    xlib().xFlush (display);
 }
 } // namespace X11Window

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 /** What a top-level window tells the X window manager beyond what JUCE tells it.
 
     JUCE 7 writes the window's size hints (WM_NORMAL_HINTS) from the window's bounds
@@ -9,9 +11,11 @@
     size hints on every resize it makes itself, so a window manager may see no limits, or the
     limits of an old size. And a window placed before it is mapped lands one frame off: the
     manager puts its frame where the window was asked to be, unless the program knew the frame
-    and allowed for it. These two calls close those gaps.
+    and allowed for it; some managers never tell the frame beforehand, or place the window by
+    rules of their own. These calls close those gaps: the limits, the frame asked for before
+    mapping, and where the window really is (and the usable area) once it is mapped.
 
-    Both take the window's peer, act on JUCE's own X connection (so they are ordered with
+    All take the window's peer, act on JUCE's own X connection (so they are ordered with
     JUCE's requests) and do nothing for a peer that is not an X11 window or without a display.
     Message thread only. */
 namespace X11Window
@@ -26,4 +30,30 @@ void setSizeLimits (juce::ComponentPeer& peer, juce::Rectangle<int> minimum, juc
     JUCE reads into ComponentPeer::getFrameSizeIfPresent. False when no answer will come: no
     window manager runs, or it does not offer the request. */
 bool requestFrameExtents (juce::ComponentPeer& peer);
+
+/** Where the window manager put a mapped window: its client area in root coordinates and the
+    frame around it, in the peer's logical pixels. */
+struct Placement
+{
+    juce::Rectangle<int> client;
+    juce::BorderSize<int> frame;
+    juce::Rectangle<int> outer() const { return frame.addedTo (client); }
+    bool operator== (const Placement& other) const { return client == other.client && frame == other.frame; }
+    bool operator!= (const Placement& other) const { return ! operator== (other); }
+};
+
+/** Where the window is now, read from the X server (not from JUCE's copy, which follows only
+    the configure events it was sent): none while it is not viewable. The frame is the
+    manager's _NET_FRAME_EXTENTS when set, else what the client's top-level ancestor (the
+    manager's frame window) adds around it, else none. */
+std::optional<Placement> placementOf (juce::ComponentPeer& peer);
+
+/** The desktop's usable area: the manager's _NET_WORKAREA for the current desktop (the screen
+    less its panels and toolbars), in logical pixels; none where the manager does not set it. */
+std::optional<juce::Rectangle<int>> workArea (juce::ComponentPeer& peer);
+
+/** Asks for the window to be moved: the position goes to the server as it is (a manager that
+    follows the window's default gravity puts the frame's top-left corner there), in logical
+    pixels. JUCE learns the result from the configure event that follows. */
+void requestMove (juce::ComponentPeer& peer, juce::Point<int> topLeft);
 } // namespace X11Window

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs every Debian 12 package Ovelin needs to build, run and test (clang, its sanitizer
-# runtimes and lld are for the checking build, ./scripts/build.sh --sanitize, which CI runs too).
+# runtimes and lld are for the checking build, ./scripts/build.sh --sanitize, which CI runs too;
+# the window managers are those the standalone window's tests run under).
 # Idempotent: when everything is present it returns after one dpkg query.
 set -eu
 
@@ -17,7 +18,8 @@ libfftw3-dev libebur128-dev
 fonts-jetbrains-mono
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 libpugixml-dev nlohmann-json3-dev
-xvfb xauth openbox
+xvfb xauth
+openbox kwin-x11 kwin-style-breeze dbus-daemon fluxbox
 python3 openssl
 clang-14 clang libclang-rt-14-dev llvm-14 lld-14 lld
 "

@@ -84,14 +84,23 @@ juce::BorderSize<int> frameOf (const juce::ComponentPeer* peer)
 
 /** JUCE's standalone window, as a desktop user meets it under a window manager.
 
-    - It is mapped once, at its final size and place: the editor keeps the window off the
-      desktop while it switches to the system's title bar, and show() puts it on the desktop,
-      learns the window manager's frame before mapping (so that the frame, not just the
-      client area, lies on the screen, and a stored place is not shifted by the frame), and
-      only then maps it.
+    - It is mapped at its size and place: the editor keeps the window off the desktop while it
+      switches to the system's title bar, and show() puts it on the desktop, asks the window
+      manager for its frame (where the manager offers that) so that the frame, not just the
+      client area, is placed, and maps it once the frame is known or a short wait is over.
+    - Managers differ in what they do with that place: some never tell the frame beforehand
+      (KWin), some answer late (mutter, marco, metacity, openbox on a busy machine), some place
+      a new window by rules of their own now and then (KWin, fluxbox). So once the window is
+      mapped and has stayed put for a moment, it reads where the manager put it and with what
+      frame, and moves it by the difference to where it belongs: the frame centred in the work
+      area (the screen less the manager's panels) on a first start, the client area where it
+      was left on a restart, the frame wholly in the work area either way, the editor shrunk
+      within its limits where it would not fit. A manager that takes the move otherwise than
+      asked is asked again by what remains, a few times at most.
     - The window manager knows the editor's size limits (plus the notice band while it is
-      shown) as the window's size hints, rewritten whenever the window's size changes, so it
-      never makes the window smaller or larger than the editor can be.
+      shown) as the window's size hints, rewritten whenever the window's size changes. A
+      manager that sizes the window past them anyway (icewm, fluxbox on a program's request)
+      is asked for the nearest size within them, so the editor always fills the window.
     - The window itself takes no keyboard focus: when it becomes active the keyboard goes to
       the editor (first in the window's focus order), so shortcuts act without a click.
     - An open menu survives the first click after a pause. JUCE drops a window's paint buffer
@@ -112,21 +121,29 @@ public:
     void show()
     {
         setWantsKeyboardFocus (false);
+        if (auto* props = getPluginHolder()->settings.get(); props != nullptr && props->containsKey ("windowX") && props->containsKey ("windowY"))
+            stored = juce::Point<int> (props->getIntValue ("windowX"), props->getIntValue ("windowY"));
         if (! isOnDesktop())
             addToDesktop();
         updateSizeLimits();
 
         auto* peer = getPeer();
         if (peer != nullptr && X11Window::requestFrameExtents (*peer))
-            startTimer (frameWaitStepMs);
+        {
+            phase = Phase::waitingForFrame;
+            startTimer (stepMs);
+        }
         else
+        {
             placeAndShow();
+        }
     }
 
     void resized() override
     {
         StandaloneFilterWindow::resized();
         updateSizeLimits();
+        keepWithinSizeLimits();
     }
 
     void moved() override
@@ -137,14 +154,29 @@ public:
     }
 
 private:
-    // The window manager answers within a few milliseconds (asked again when an answer goes
-    // unseen); only a manager that never answers makes the window wait this long, and it then
-    // opens centred by its client area.
-    static constexpr int frameWaitStepMs = 10;
-    static constexpr int maxFrameWaitMs = 2000;
+    enum class Phase
+    {
+        waitingForFrame, // on the desktop, not mapped: the manager's frame asked for
+        settling,        // mapped: waiting for the manager's place to hold still, then moving it
+        shown            // in place: only the paint buffer kept
+    };
+
+    static constexpr int stepMs = 20;
+    // A manager that offers the frame answers within milliseconds (asked again when an answer
+    // goes unseen); one that answers later than this finds the window mapped already, and
+    // the place is mended once it is mapped.
+    static constexpr int maxFrameWaitMs = 500;
     static constexpr int frameAskAgainMs = 100;
+    // The manager's place counts once it has held this long; a manager that keeps moving
+    // the window is left alone after the longest wait.
+    static constexpr int settledAfterMs = 100;
+    static constexpr int maxSettleMs = 3000;
+    static constexpr int maxMoves = 3;
     // Under JUCE's 3 s after which an unused paint buffer is dropped.
     static constexpr int keepPaintBufferMs = 2000;
+    // Asks for the limits back after the same out-of-limits size, before giving up on a
+    // manager that keeps it (a maximised or tiled window, say).
+    static constexpr int maxLimitAsks = 2;
 
     juce::AudioProcessorEditor* getEditor() const
     {
@@ -154,26 +186,42 @@ private:
 
     void timerCallback() override
     {
-        if (shown)
-        {
+        if (phase == Phase::shown)
             repaint (0, 0, 1, 1);
-            return;
-        }
+        else if (phase == Phase::waitingForFrame)
+            waitForFrame();
+        else
+            settle();
+    }
 
-        waitedMs += frameWaitStepMs;
-        // A manager may announce an empty frame before the real one; a window it leaves
-        // without a frame waits the whole time.
+    void waitForFrame()
+    {
+        waitedMs += stepMs;
+        // A manager may announce an empty frame before the real one.
         if (! frameOf (getPeer()).isEmpty() || getPeer() == nullptr || waitedMs >= maxFrameWaitMs)
-        {
-            stopTimer();
             placeAndShow();
-        }
         else if (waitedMs % frameAskAgainMs == 0)
-        {
             // On a busy machine an answer is now and then never seen (openbox, about one start
             // in ten under load); asked again, the manager sets the property anew.
             X11Window::requestFrameExtents (*getPeer());
-        }
+    }
+
+    /** The usable area of the screen the window belongs on: the work area where the manager
+        sets one, on the display of the stored place (else the main display). */
+    juce::Rectangle<int> usableArea() const
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const auto* display = stored ? displays.getDisplayForPoint (*stored) : nullptr;
+        if (display == nullptr)
+            display = displays.getPrimaryDisplay();
+        if (display == nullptr)
+            return {};
+
+        auto area = display->totalArea;
+        if (auto* peer = getPeer())
+            if (const auto work = X11Window::workArea (*peer); work && work->intersects (area))
+                area = work->getIntersection (area);
+        return area;
     }
 
     /** Everything of the window that is not the editor: the notice band, a content border. */
@@ -192,37 +240,56 @@ private:
             return;
 
         const auto around = aroundEditor (*editor);
-        const juce::Rectangle<int> minimum (limits->getMinimumWidth() + around.getLeftAndRight(),
-                                            limits->getMinimumHeight() + around.getTopAndBottom());
-        const juce::Rectangle<int> maximum (limits->getMaximumWidth() + around.getLeftAndRight(),
-                                            limits->getMaximumHeight() + around.getTopAndBottom());
-        X11Window::setSizeLimits (*peer, minimum, maximum);
+        minimumSize = { limits->getMinimumWidth() + around.getLeftAndRight(), limits->getMinimumHeight() + around.getTopAndBottom() };
+        maximumSize = { limits->getMaximumWidth() + around.getLeftAndRight(), limits->getMaximumHeight() + around.getTopAndBottom() };
+        X11Window::setSizeLimits (*peer, { minimumSize.x, minimumSize.y }, { maximumSize.x, maximumSize.y });
 
         // JUCE writes the hints again from this constrainer when X reports a move, taking its
         // limits as the window's with the frame: the same limits, in its terms.
         if (auto* windowLimits = getConstrainer())
         {
             const auto frame = frameOf (peer);
-            windowLimits->setSizeLimits (frame.addedTo (minimum).getWidth(), frame.addedTo (minimum).getHeight(),
-                                        frame.addedTo (maximum).getWidth(), frame.addedTo (maximum).getHeight());
+            windowLimits->setSizeLimits (minimumSize.x + frame.getLeftAndRight(), minimumSize.y + frame.getTopAndBottom(),
+                                        maximumSize.x + frame.getLeftAndRight(), maximumSize.y + frame.getTopAndBottom());
         }
+    }
+
+    /** A window sized past its limits by a manager that ignores the size hints asks for the
+        nearest size within them, after the manager's configure event has been handled. */
+    void keepWithinSizeLimits()
+    {
+        if (phase == Phase::waitingForFrame || minimumSize.x <= 0 || maximumSize.x < minimumSize.x || maximumSize.y < minimumSize.y)
+            return;
+
+        const juce::Point<int> size (getWidth(), getHeight());
+        const juce::Point<int> within (juce::jlimit (minimumSize.x, maximumSize.x, size.x),
+                                       juce::jlimit (minimumSize.y, maximumSize.y, size.y));
+        if (within == size)
+        {
+            limitAsks = 0;
+            return;
+        }
+        limitAsks = size == refusedSize ? limitAsks + 1 : 1;
+        refusedSize = size;
+        if (limitAsks > maxLimitAsks)
+            return;
+
+        juce::Component::SafePointer<OvelinStandaloneWindow> window (this);
+        juce::MessageManager::callAsync ([window, within]
+                                         {
+                                             if (window != nullptr)
+                                                 window->setSize (within.x, within.y);
+                                         });
     }
 
     void placeAndShow()
     {
-        const auto frame = frameOf (getPeer());
-        std::optional<juce::Point<int>> stored;
-        if (auto* props = getPluginHolder()->settings.get(); props != nullptr && props->containsKey ("windowX") && props->containsKey ("windowY"))
-            stored = juce::Point<int> (props->getIntValue ("windowX"), props->getIntValue ("windowY"));
-
-        const auto& displays = juce::Desktop::getInstance().getDisplays();
-        const auto* display = stored ? displays.getDisplayForPoint (*stored) : displays.getPrimaryDisplay();
-        if (display == nullptr)
-            display = displays.getPrimaryDisplay();
-        if (display != nullptr)
+        const auto area = usableArea();
+        if (! area.isEmpty())
         {
-            fitEditorInto (display->userArea, frame);
-            const auto target = placeOnScreen (getBounds(), frame, display->userArea, stored);
+            const auto frame = frameOf (getPeer());
+            fitEditorInto (area, frame);
+            const auto target = placeOnScreen (getBounds(), frame, area, stored);
             // JUCE skips a move to the bounds it already holds, but the window got those
             // before the frame was known, so X has them one frame off: moved away and back,
             // X gets them anew, the frame allowed for.
@@ -230,29 +297,84 @@ private:
             setBounds (target);
         }
         setVisible (true);
-        shown = true;
+        phase = Phase::settling;
+        waitedMs = 0;
+        startTimer (stepMs);
+    }
+
+    /** While the window settles: once the manager's place has held still, where the window
+        belongs given the frame it really has, and a move there when it is not. */
+    void settle()
+    {
+        waitedMs += stepMs;
+        auto* peer = getPeer();
+        const auto now = peer != nullptr ? X11Window::placementOf (*peer) : std::nullopt;
+        steadyMs = now && now == lastPlacement ? steadyMs + stepMs : 0;
+        lastPlacement = now;
+        if (waitedMs >= maxSettleMs || peer == nullptr)
+            return finishPlacing();
+        if (! now || steadyMs < settledAfterMs)
+            return;
+
+        const auto area = usableArea();
+        if (area.isEmpty())
+            return finishPlacing();
+        if (moves == 0 && fitEditorInto (area, now->frame))
+        {
+            steadyMs = 0; // the new size reaches the window first
+            return;
+        }
+
+        const auto target = placeOnScreen (now->client, now->frame, area, stored);
+        const auto off = target.getPosition() - now->client.getPosition();
+        if ((std::abs (off.x) <= 1 && std::abs (off.y) <= 1) || moves >= maxMoves)
+            return finishPlacing();
+
+        // A manager that follows the window's gravity puts the frame where asked; one that
+        // does not is asked again by what remains.
+        lastMoveAsked = moves == 0 ? target.getPosition() - juce::Point<int> (now->frame.getLeft(), now->frame.getTop())
+                                   : lastMoveAsked + off;
+        X11Window::requestMove (*peer, lastMoveAsked);
+        ++moves;
+        steadyMs = 0;
+    }
+
+    void finishPlacing()
+    {
+        phase = Phase::shown;
         startTimer (keepPaintBufferMs);
     }
 
-    /** Shrinks the editor, within its own limits, until the window with its frame fits the area
-        (a stored editor size may be larger than this screen). */
-    void fitEditorInto (juce::Rectangle<int> area, juce::BorderSize<int> frame)
+    /** Shrinks the editor, within its own limits, until the window with its frame fits the
+        area (a stored editor size may be larger than this screen). True when it changed. */
+    bool fitEditorInto (juce::Rectangle<int> area, juce::BorderSize<int> frame)
     {
         const auto outer = frame.addedTo (getBounds());
         auto* editor = getEditor();
         if (editor == nullptr || (outer.getWidth() <= area.getWidth() && outer.getHeight() <= area.getHeight()))
-            return;
+            return false;
 
-        const int width = juce::jmin (editor->getWidth(), editor->getWidth() - (outer.getWidth() - area.getWidth()));
-        const int height = juce::jmin (editor->getHeight(), editor->getHeight() - (outer.getHeight() - area.getHeight()));
+        int width = juce::jmin (editor->getWidth(), editor->getWidth() - (outer.getWidth() - area.getWidth()));
+        int height = juce::jmin (editor->getHeight(), editor->getHeight() - (outer.getHeight() - area.getHeight()));
         if (auto* limits = editor->getConstrainer())
-            editor->setSize (juce::jmax (width, limits->getMinimumWidth()), juce::jmax (height, limits->getMinimumHeight()));
-        else
-            editor->setSize (width, height); // the window follows its content's size
+        {
+            width = juce::jmax (width, limits->getMinimumWidth());
+            height = juce::jmax (height, limits->getMinimumHeight());
+        }
+        if (width == editor->getWidth() && height == editor->getHeight())
+            return false;
+        editor->setSize (width, height); // the window follows its content's size
+        return true;
     }
 
-    int waitedMs = 0;
-    bool shown = false;
+    Phase phase = Phase::waitingForFrame;
+    std::optional<juce::Point<int>> stored; // where the client area was left, when known
+    int waitedMs = 0, steadyMs = 0, moves = 0;
+    std::optional<X11Window::Placement> lastPlacement;
+    juce::Point<int> lastMoveAsked;
+    juce::Point<int> minimumSize, maximumSize; // the window's, from the editor's limits
+    juce::Point<int> refusedSize;
+    int limitAsks = 0;
 };
 
 class OvelinStandaloneApp : public juce::JUCEApplication

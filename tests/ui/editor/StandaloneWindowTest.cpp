@@ -1,9 +1,10 @@
 // The standalone program itself, started as a child process with a home folder of its own:
 // on the test's X display (no window manager) its window's size and place as X reports them,
 // the size stored when the window closes the way a window manager closes it, and the help
-// menu's audio settings; on a private screen under a window manager (openbox) how it is first
-// mapped and placed, the size limits the manager is told, the first key and click, and the
-// place kept across restarts.
+// menu's audio settings; on a private screen under each of three window managers (openbox,
+// KDE's KWin, fluxbox, each placing new windows and answering their requests in its own way)
+// how it is first mapped and placed in the work area, the size limits and resizes past them,
+// the first key and click, and the place kept across restarts.
 #include "engine/SettingsStore.h"
 #include "engine/UpdateChecker.h"
 #include "support/TempHome.h"
@@ -141,13 +142,12 @@ public:
     }
 
     /** The mapped top-level window of that process with that title, 0 until there is one.
-        Under a window manager it lies one level down, inside the manager's frame. */
-    Window findWindow (pid_t pid, const char* title, Window parentToSearch = 0) const
+        Under a window manager it lies inside the manager's frame, a few levels down. */
+    Window findWindow (pid_t pid, const char* title, Window parentToSearch = 0, int depth = 0) const
     {
-        const auto top = parentToSearch == 0;
         Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
-        if (XQueryTree (display, top ? DefaultRootWindow (display) : parentToSearch, &root, &parent, &children, &count) == 0)
+        if (XQueryTree (display, depth == 0 ? DefaultRootWindow (display) : parentToSearch, &root, &parent, &children, &count) == 0)
             return 0;
 
         Window found = 0;
@@ -158,8 +158,8 @@ public:
                 continue;
             if (windowTitle (children[i]) == title && windowPid (children[i]).value_or (pid) == pid)
                 found = children[i];
-            else if (top)
-                found = findWindow (pid, title, children[i]);
+            else if (depth < 3)
+                found = findWindow (pid, title, children[i], depth + 1);
         }
         if (children != nullptr)
             XFree (children);
@@ -197,10 +197,10 @@ public:
 
     /** The program's window once it and its geometry have stayed the same for a while: the
         program lays itself out, and may make its window anew, after it first mapped it. */
-    Shown settled (pid_t pid, const char* title = "Ovelin") const
+    Shown settled (pid_t pid, const char* title = "Ovelin", int stableMs = 200) const
     {
         Shown last;
-        for (int stable = 0, waited = 0; stable < 4 && waited < startTimeoutMs; waited += 50)
+        for (int stable = 0, waited = 0; stable < stableMs / 50 && waited < startTimeoutMs; waited += 50)
         {
             Shown now;
             now.window = findWindow (pid, title);
@@ -297,6 +297,31 @@ public:
     {
         const auto active = longs (DefaultRootWindow (display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
         return active.size() == 1 ? (Window) active[0] : 0;
+    }
+
+    /** The usable part of the screen: the manager's work area (desktop 0), else the screen. */
+    juce::Rectangle<int> workArea() const
+    {
+        const auto area = longs (DefaultRootWindow (display), "_NET_WORKAREA", XA_CARDINAL);
+        if (area.size() >= 4 && area[2] > 0 && area[3] > 0)
+            return { (int) area[0], (int) area[1], (int) area[2], (int) area[3] };
+        return screen();
+    }
+
+    /** What a double click on the title bar asks the window manager: maximise the window. */
+    void askToMaximise (Window w) const
+    {
+        constexpr long add = 1, fromAPager = 2;
+        send (DefaultRootWindow (display), w, "_NET_WM_STATE",
+              { add, (long) XInternAtom (display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                (long) XInternAtom (display, "_NET_WM_STATE_MAXIMIZED_HORZ", False), fromAPager });
+    }
+
+    /** What a pager or `wmctrl -e` asks the window manager: this place of the client area. */
+    void askToMove (Window w, int x, int y) const
+    {
+        constexpr long staticGravity = 10, xAndY = (1L << 8) | (1L << 9), fromAPager = 2L << 12;
+        send (DefaultRootWindow (display), w, "_NET_MOVERESIZE_WINDOW", { staticGravity | xAndY | fromAPager, x, y, 0, 0 });
     }
 
     /** What a pager or `wmctrl -e` asks the window manager: this client size. */
@@ -510,27 +535,99 @@ TEST_F (StandaloneWindow, TheHelpMenuOpensTheAudioSettings)
 // Under a window manager, as every desktop user runs the program.
 namespace
 {
-/** A child process of this test, killed (by its id) when the object dies. */
+/** A child process of this test in a process group of its own, the whole group ended when
+    the object dies (a manager started through dbus-run-session brings a bus and helpers). */
 struct ChildProcess
 {
     pid_t pid = -1;
+
+    void start (const std::vector<std::string>& args, const std::vector<std::string>& extraEnv)
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e)
+            env.emplace_back (*e);
+        env.insert (env.end(), extraEnv.begin(), extraEnv.end());
+        std::vector<char*> envp, argv;
+        for (auto& e : env)
+            envp.push_back (e.data());
+        envp.push_back (nullptr);
+        std::vector<std::string> argsCopy (args);
+        for (auto& a : argsCopy)
+            argv.push_back (a.data());
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init (&attributes);
+        posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup (&attributes, 0);
+        if (posix_spawnp (&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
+            pid = -1;
+        posix_spawnattr_destroy (&attributes);
+        posix_spawn_file_actions_destroy (&actions);
+    }
+
     ~ChildProcess()
     {
-        if (pid > 0)
+        if (pid <= 0)
+            return;
+        // The process, and its group when it leads one.
+        const auto signal = [this] (int number)
         {
-            kill (pid, SIGTERM);
-            waitpid (pid, nullptr, 0);
+            kill (pid, number);
+            kill (-pid, number);
+        };
+        signal (SIGTERM);
+        for (int waited = 0; waited < 3000; waited += 20)
+        {
+            if (waitpid (pid, nullptr, WNOHANG) == pid)
+            {
+                kill (-pid, SIGKILL); // helpers the group leader left behind
+                return;
+            }
+            juce::Thread::sleep (20);
         }
+        signal (SIGKILL);
+        waitpid (pid, nullptr, 0);
     }
 };
 
-/** A screen of 1600 x 1000 of this test's own (Xvfb) with openbox managing it, made the
-    display of this process and its children while the object lives. Never the shared display:
-    a window manager there would change every other test's windows. */
+/** A window manager as a desktop user's session starts it. */
+struct Manager
+{
+    const char* name;
+    std::vector<std::string> command;
+    std::vector<std::string> env;
+    bool offersFrameRequest; // answers _NET_REQUEST_FRAME_EXTENTS before the window is mapped
+};
+
+const Manager& managerNamed (const std::string& name)
+{
+    static const std::vector<Manager> managers {
+        { "openbox", { "openbox" }, {}, true },
+        // KDE Plasma's manager, as it runs on X11; compositing off, which spares the CPU
+        // (llvmpipe) and changes nothing of where windows go.
+        { "kwin", { "dbus-run-session", "--", "kwin_x11", "--replace" }, { "QT_QPA_PLATFORM=xcb", "KWIN_COMPOSE=N" }, false },
+        // With its toolbar at the bottom: the work area is the screen less the toolbar.
+        { "fluxbox", { "fluxbox" }, {}, true },
+    };
+    for (const auto& m : managers)
+        if (name == m.name)
+            return m;
+    return managers.front();
+}
+
+/** A screen of 1600 x 1000 of this test's own (Xvfb) with a window manager managing it, made
+    the display of this process and its children while the object lives. Never the shared
+    display: a window manager there would change every other test's windows. The manager's
+    own files go to a home folder of its own. */
 class ManagedScreen
 {
 public:
-    ManagedScreen()
+    explicit ManagedScreen (const Manager& manager)
     {
         int pipeFds[2];
         if (pipe (pipeFds) != 0)
@@ -563,20 +660,25 @@ public:
         name = ":" + number;
         setenv ("DISPLAY", name.c_str(), 1);
 
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        char* openboxArgs[] = { const_cast<char*> ("openbox"), nullptr };
-        posix_spawnp (&manager.pid, "openbox", &actions, nullptr, openboxArgs, environ);
-        posix_spawn_file_actions_destroy (&actions);
+        const auto managerHome = juce::File (ovelin::test::tempHome()).getChildFile (std::string ("wm-") + manager.name);
+        managerHome.createDirectory();
+        const auto home = managerHome.getFullPathName().toStdString();
+        auto env = manager.env;
+        env.insert (env.end(), { "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config", "XDG_CACHE_HOME=" + home + "/.cache",
+                                 "XDG_DATA_HOME=" + home + "/.local/share", "XDG_RUNTIME_DIR=" + home });
+        chmod (home.c_str(), 0700);
+        this->manager.start (manager.command, env);
 
-        // Managing once it names its check window on the root.
+        // Managing once it names its check window on the root (and, for a manager with a
+        // panel of its own, once the panel took its share of the screen).
         XSession x (name.c_str());
         for (int waited = 0; x.isOpen() && waited < startTimeoutMs && ! managing; waited += 50)
         {
             managing = ! x.longs (DefaultRootWindow (x.get()), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
             juce::Thread::sleep (50);
         }
+        // Its panels, key bindings and desktops take a moment more after that.
+        juce::Thread::sleep (1000);
     }
 
     ~ManagedScreen()
@@ -644,11 +746,13 @@ private:
     std::vector<Window> unmapped;
 };
 
-struct UnderAWindowManager : ::testing::Test
+struct UnderAWindowManager : ::testing::TestWithParam<std::string>
 {
+    UnderAWindowManager() : manager (managerNamed (GetParam())), screen (manager) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE (screen.isManaging()) << "no Xvfb with openbox";
+        ASSERT_TRUE (screen.isManaging()) << "no Xvfb with " << manager.name;
         x = std::make_unique<XSession> (screen.getName());
         ASSERT_TRUE (x->isOpen());
     }
@@ -662,11 +766,12 @@ struct UnderAWindowManager : ::testing::Test
         juce::Rectangle<int> outer() const { return frame.addedTo (bounds); }
     };
 
+    /** The program's window once the manager and the program are done placing it. */
     Placed placed (Standalone& program)
     {
         EXPECT_TRUE (program.started());
         Placed p;
-        const auto shown = x->settled (program.getPid());
+        const auto shown = x->settled (program.getPid(), "Ovelin", placedAfterMs);
         p.client = shown.window;
         p.bounds = shown.bounds;
         p.frame = x->frameOf (shown.window);
@@ -679,19 +784,35 @@ struct UnderAWindowManager : ::testing::Test
         ASSERT_TRUE (program.waitForExit (quitTimeoutMs));
     }
 
+    // The program moves its window once the manager's place held still for a moment: a place
+    // counts once it held still for longer than that.
+    static constexpr int placedAfterMs = 600;
+
+    const Manager& manager;
     ManagedScreen screen;
     std::unique_ptr<XSession> x;
 };
+
+/** What only one manager needs to show. */
+struct UnderOpenbox : UnderAWindowManager
+{
+};
+
+std::string managerName (const ::testing::TestParamInfo<std::string>& info) { return info.param; }
 } // namespace
 
-// Fresh starts: the window is mapped once, already at its size (the manager's frame in its
-// last configure event before the map holds the final client size), with the whole frame
-// centred on the screen. The first start also takes its first key without a click, and the
-// second its first click on a pill after the pause in which JUCE drops its paint buffer.
-TEST_F (UnderAWindowManager, FreshStartsAreMappedOnceAtTheirSizeCentredWithTheFirstKeyAndClickActing)
+INSTANTIATE_TEST_SUITE_P (Managers, UnderAWindowManager, ::testing::Values ("openbox", "kwin", "fluxbox"), managerName);
+INSTANTIATE_TEST_SUITE_P (Managers, UnderOpenbox, ::testing::Values ("openbox"), managerName);
+
+// Fresh starts: the whole frame centred in the work area (the screen less the manager's
+// panels) and wholly in it, whatever the manager does with the frame request. Where the
+// manager tells the frame beforehand, the window is mapped once, already at its size (the
+// manager's frame in its last configure event before the map holds the final client size).
+// The first start also takes its first key without a click, and the second its first click
+// on a pill after the pause in which JUCE drops its paint buffer.
+TEST_P (UnderAWindowManager, FreshStartsOpenCentredInTheWorkAreaWithTheFirstKeyAndClickActing)
 {
     constexpr int starts = 10;
-    const juce::Rectangle<int> area (0, 0, 1600, 1000);
     for (int start = 0; start < starts; ++start)
     {
         SCOPED_TRACE ("start " + std::to_string (start));
@@ -700,29 +821,31 @@ TEST_F (UnderAWindowManager, FreshStartsAreMappedOnceAtTheirSizeCentredWithTheFi
         Standalone program (home);
         const auto p = placed (program);
         ASSERT_NE (p.client, 0u);
+        const auto area = x->workArea();
 
         EXPECT_EQ (p.bounds.getWidth(), 1100);
         EXPECT_TRUE (p.bounds.getHeight() == 600 || p.bounds.getHeight() == 600 + noticeBandHeight) << p.bounds.toString();
-        EXPECT_TRUE (area.contains (p.outer())) << p.outer().toString();
-        EXPECT_NEAR (p.outer().getCentreX(), area.getCentreX(), 1) << p.outer().toString();
-        EXPECT_NEAR (p.outer().getCentreY(), area.getCentreY(), 1) << p.outer().toString();
+        EXPECT_TRUE (area.contains (p.outer())) << p.outer().toString() << " in " << area.toString();
+        EXPECT_NEAR (p.outer().getCentreX(), area.getCentreX(), 2) << p.outer().toString() << " in " << area.toString();
+        EXPECT_NEAR (p.outer().getCentreY(), area.getCentreY(), 2) << p.outer().toString() << " in " << area.toString();
 
-        // The first window of the program the root saw mapped is its frame, at its final size.
-        const auto frameWindow = x->topLevelOf (p.client);
-        std::vector<MapWatch::Mapped> managed;
-        for (const auto& m : watch.maps())
-            if (! m.overrideRedirect)
-                managed.push_back (m);
-        ASSERT_FALSE (managed.empty());
-        EXPECT_EQ (managed.front().window, frameWindow) << "another window was mapped first";
-        EXPECT_EQ (managed.front().lastConfigured.getWidth(), p.outer().getWidth());
-        EXPECT_EQ (managed.front().lastConfigured.getHeight(), p.outer().getHeight());
+        if (manager.offersFrameRequest)
+        {
+            // The first window the root saw mapped is the program's frame, at its final size
+            // (some managers make their frames override-redirect windows).
+            const auto frameWindow = x->topLevelOf (p.client);
+            const auto& maps = watch.maps();
+            ASSERT_FALSE (maps.empty());
+            EXPECT_EQ (maps.front().window, frameWindow) << "another window was mapped first";
+            EXPECT_EQ (maps.front().lastConfigured.getWidth(), x->geometry (frameWindow).getWidth());
+            EXPECT_EQ (maps.front().lastConfigured.getHeight(), x->geometry (frameWindow).getHeight());
+        }
 
         if (start == 0)
         {
             // Active, never clicked: S steps the slope, which the program stores at once. So
             // again once another window had the focus and the manager gives it back.
-            EXPECT_EQ (x->activeWindow(), p.client);
+            EXPECT_TRUE (XTestInput::pumpUntil ([&] { return x->activeWindow() == p.client; }, 5000));
             XTestInput input;
             const auto sStepsTheSlope = [&]
             {
@@ -736,6 +859,7 @@ TEST_F (UnderAWindowManager, FreshStartsAreMappedOnceAtTheirSizeCentredWithTheFi
             const auto other = XCreateSimpleWindow (x->get(), DefaultRootWindow (x->get()), 0, 0, 200, 100, 0, 0, 0);
             XMapWindow (x->get(), other);
             XSync (x->get(), False);
+            x->askToActivate (other);
             EXPECT_TRUE (XTestInput::pumpUntil ([&] { return x->activeWindow() != p.client; }, 5000));
             x->askToActivate (p.client);
             EXPECT_TRUE (XTestInput::pumpUntil ([&] { return x->activeWindow() == p.client; }, 5000));
@@ -757,17 +881,19 @@ TEST_F (UnderAWindowManager, FreshStartsAreMappedOnceAtTheirSizeCentredWithTheFi
             input.mouseUp();
             input.sync (800);
             const auto maps = watch.maps();
-            const auto menu = std::find_if (maps.begin(), maps.end(), [] (const auto& m) { return m.overrideRedirect; });
+            const auto frameWindow = x->topLevelOf (p.client);
+            const auto menu = std::find_if (maps.begin(), maps.end(), [&] (const auto& m) { return m.overrideRedirect && m.window != frameWindow; });
             ASSERT_NE (menu, maps.end()) << "no menu";
             EXPECT_FALSE (watch.wasUnmapped (menu->window)) << "the menu closed at once";
         }
     }
 }
 
-// The size hints hold the editor's limits times the UI scale, plus the notice band; a resize
-// by the manager below or above them ends at them, and the editor fills the window (it stores
-// the window's size less the band when it closes).
-TEST_F (UnderAWindowManager, TheSizeHintsHoldTheEditorsLimitsAndResizesStopAtThem)
+// The size hints hold the editor's limits times the UI scale, plus the notice band. A
+// manager's resize below or above them (what `wmctrl -e` and tiling scripts ask for) ends at
+// them, also under a manager that ignores the hints, and the editor fills the window (it
+// stores the window's size less the band when it closes).
+TEST_P (UnderAWindowManager, TheSizeHintsHoldTheEditorsLimitsAndResizesEndAtThem)
 {
     struct Case
     {
@@ -778,7 +904,7 @@ TEST_F (UnderAWindowManager, TheSizeHintsHoldTheEditorsLimitsAndResizesStopAtThe
     };
     const Case cases[] = {
         { "1.0", 1100, 600, 2200, 1200, 900, 560, 1100, 600 },
-        { "0.75", 825, 450, 1650, 900, 1590, 960, 1590 * 4 / 3, 1200 },
+        { "0.75", 825, 450, 1650, 900, 1590, 940, 1590 * 4 / 3, 1200 },
     };
     for (const auto& c : cases)
     {
@@ -809,7 +935,8 @@ TEST_F (UnderAWindowManager, TheSizeHintsHoldTheEditorsLimitsAndResizesStopAtThe
 
 // The hints follow the notice band: unmuting the input in the audio settings hides the band,
 // and the window and its limits lose its height.
-TEST_F (UnderAWindowManager, TheSizeHintsFollowTheNoticeBand)
+TEST_P (UnderOpenbox, TheSizeHintsFollowTheNoticeBand)
+
 {
     const auto home = homeWithSettings ("managed-band", {});
     Standalone program (home);
@@ -844,35 +971,91 @@ TEST_F (UnderAWindowManager, TheSizeHintsFollowTheNoticeBand)
         << x->geometry (p.client).toString() << ", least height " << minHeight();
 }
 
-// Resized by the manager and closed by its close request, three times started again: the
-// window comes back at that size and place (within 2 px), wholly on the screen with its frame.
-TEST_F (UnderAWindowManager, RestartsComeBackAtTheSizeAndPlaceLeft)
+// Resized and moved by the manager and closed by its close request, three times started
+// again: the window comes back at that size and place (within 2 px of where it was first left,
+// so it does not creep), its frame wholly in the work area. Where the manager left the frame
+// reaching past the work area, it comes back moved just onto it.
+TEST_P (UnderAWindowManager, RestartsComeBackAtTheSizeAndPlaceLeft)
 {
-    const juce::Rectangle<int> area (0, 0, 1600, 1000);
     const auto home = homeWithSettings ("managed-restarts", {});
-    Placed left;
-    {
-        Standalone program (home);
-        const auto first = placed (program);
-        ASSERT_NE (first.client, 0u);
-        const int band = first.bounds.getHeight() - 600;
-        x->askToResize (first.client, 1300, 800 + band);
-        juce::Thread::sleep (300);
-        left = placed (program);
-        ASSERT_EQ (left.bounds.getWidth(), 1300);
-        closeAndWait (program, left.client);
-    }
-    for (int round = 0; round < 3; ++round)
+    juce::Rectangle<int> expected;
+    for (int round = 0; round < 4; ++round)
     {
         SCOPED_TRACE ("round " + std::to_string (round));
         Standalone program (home);
         const auto again = placed (program);
         ASSERT_NE (again.client, 0u);
-        EXPECT_EQ (again.bounds.getWidth(), left.bounds.getWidth());
-        EXPECT_EQ (again.bounds.getHeight(), left.bounds.getHeight());
-        EXPECT_NEAR (again.bounds.getX(), left.bounds.getX(), 2);
-        EXPECT_NEAR (again.bounds.getY(), left.bounds.getY(), 2);
-        EXPECT_TRUE (area.contains (again.outer())) << again.outer().toString();
-        closeAndWait (program, again.client);
+        const auto area = x->workArea();
+        EXPECT_TRUE (area.contains (again.outer())) << again.outer().toString() << " in " << area.toString();
+        const int band = again.bounds.getHeight() - (round == 0 ? 600 : 800);
+        if (round > 0)
+        {
+            EXPECT_EQ (again.bounds.getWidth(), expected.getWidth());
+            EXPECT_EQ (again.bounds.getHeight(), expected.getHeight());
+            EXPECT_NEAR (again.bounds.getX(), expected.getX(), 2) << again.bounds.toString() << ", expected at " << expected.toString();
+            EXPECT_NEAR (again.bounds.getY(), expected.getY(), 2) << again.bounds.toString() << ", expected at " << expected.toString();
+        }
+        // Resized (in later rounds to the size it has: a manager may take that as a change
+        // too) and moved, as a user does with the mouse.
+        x->askToResize (again.client, 1300, 800 + band);
+        juce::Thread::sleep (300);
+        if (round == 0)
+        {
+            x->askToMove (again.client, 120, 60);
+            juce::Thread::sleep (300);
+            const auto left = placed (program);
+            ASSERT_EQ (left.bounds.getWidth(), 1300);
+            auto outer = left.outer();
+            outer.setPosition (juce::jmax (area.getX(), juce::jmin (outer.getX(), area.getRight() - outer.getWidth())),
+                               juce::jmax (area.getY(), juce::jmin (outer.getY(), area.getBottom() - outer.getHeight())));
+            expected = left.frame.subtractedFrom (outer);
+        }
+        closeAndWait (program, placed (program).client);
+    }
+}
+
+// A window left larger than the screen (and partly off it), and one closed maximised, come
+// back wholly in the work area: moved onto it, the editor shrunk within its limits.
+TEST_P (UnderAWindowManager, WindowsLeftLargerThanTheScreenOrMaximisedComeBackInTheWorkArea)
+{
+    {
+        SCOPED_TRACE ("left larger than the screen");
+        const auto home = homeWithSettings ("managed-large", { { SettingsKeys::editorWidth, "2200" }, { SettingsKeys::editorHeight, "1200" } });
+        {
+            // JUCE's device file keeps the place of the client area.
+            juce::PropertiesFile::Options options;
+            juce::PropertiesFile deviceFile (home.getChildFile (".config/Ovelin.settings"), options);
+            deviceFile.setValue ("windowX", -40);
+            deviceFile.setValue ("windowY", -30);
+            ASSERT_TRUE (deviceFile.save());
+        }
+        Standalone program (home);
+        const auto p = placed (program);
+        ASSERT_NE (p.client, 0u);
+        const auto area = x->workArea();
+        EXPECT_TRUE (area.contains (p.outer())) << p.outer().toString() << " in " << area.toString();
+        EXPECT_GE (p.bounds.getWidth(), 1100);
+        closeAndWait (program, p.client);
+    }
+    {
+        SCOPED_TRACE ("closed maximised");
+        const auto home = homeWithSettings ("managed-maximised", {});
+        {
+            Standalone program (home);
+            const auto p = placed (program);
+            ASSERT_NE (p.client, 0u);
+            x->askToMaximise (p.client);
+            juce::Thread::sleep (300);
+            const auto maximised = placed (program);
+            EXPECT_GT (maximised.bounds.getWidth(), 1400) << "not maximised";
+            closeAndWait (program, maximised.client);
+        }
+        Standalone program (home);
+        const auto p = placed (program);
+        ASSERT_NE (p.client, 0u);
+        const auto area = x->workArea();
+        EXPECT_TRUE (area.contains (p.outer())) << p.outer().toString() << " in " << area.toString();
+        EXPECT_GT (p.bounds.getWidth(), 1400);
+        closeAndWait (program, p.client);
     }
 }
