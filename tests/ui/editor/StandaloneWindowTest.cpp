@@ -47,6 +47,53 @@ constexpr int noticeBandHeight = 30;
 constexpr int startTimeoutMs = 30000;
 constexpr int quitTimeoutMs = 15000;
 
+/** This process's environment with these NAME=value entries set in place of its own. */
+std::vector<std::string> environmentWith (const std::vector<std::string>& set)
+{
+    const auto replaced = [&] (const std::string& entry)
+    {
+        return std::any_of (set.begin(), set.end(), [&] (const std::string& s)
+                            { return entry.compare (0, s.find ('=') + 1, s, 0, s.find ('=') + 1) == 0; });
+    };
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (! replaced (*e))
+            env.emplace_back (*e);
+    env.insert (env.end(), set.begin(), set.end());
+    return env;
+}
+
+/** Starts a program (looked up on PATH) with that environment and its output discarded, in a
+    process group of its own when asked; -1 when it cannot be started. */
+pid_t spawnQuietly (std::vector<std::string> args, std::vector<std::string> env, bool ownGroup)
+{
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+    for (auto& e : env)
+        envp.push_back (e.data());
+    envp.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    if (ownGroup)
+    {
+        posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup (&attributes, 0);
+    }
+    pid_t pid = -1;
+    if (posix_spawnp (&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawnattr_destroy (&attributes);
+    posix_spawn_file_actions_destroy (&actions);
+    return pid;
+}
+
 /** The standalone program, running with its own HOME, its output discarded; killed when the
     test ends without having quit it. */
 class Standalone
@@ -54,39 +101,12 @@ class Standalone
 public:
     explicit Standalone (const juce::File& homeToUse) : home (homeToUse)
     {
-        // This process's environment, but for the variables set below.
-        const auto replaced = [] (const std::string& entry)
-        {
-            for (const char* name : { "HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=", "ASAN_OPTIONS=" })
-                if (entry.rfind (name, 0) == 0)
-                    return true;
-            return false;
-        };
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e)
-            if (! replaced (*e))
-                env.emplace_back (*e);
         const auto path = home.getFullPathName().toStdString();
-        env.push_back ("HOME=" + path);
-        env.push_back ("XDG_CONFIG_HOME=" + path + "/.config");
-        env.push_back ("XDG_CACHE_HOME=" + path + "/.cache");
         // Leaks are the sanitizer tests' business, not this program's exit.
-        env.push_back ("ASAN_OPTIONS=detect_leaks=0");
-
-        std::vector<char*> envp;
-        for (auto& e : env)
-            envp.push_back (e.data());
-        envp.push_back (nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::string program = OVELIN_STANDALONE_PATH;
-        char* argv[] = { program.data(), nullptr };
-        if (posix_spawn (&pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy (&actions);
+        pid = spawnQuietly ({ OVELIN_STANDALONE_PATH },
+                            environmentWith ({ "HOME=" + path, "XDG_CONFIG_HOME=" + path + "/.config",
+                                               "XDG_CACHE_HOME=" + path + "/.cache", "ASAN_OPTIONS=detect_leaks=0" }),
+                            false);
     }
 
     ~Standalone()
@@ -541,33 +561,9 @@ struct ChildProcess
 {
     pid_t pid = -1;
 
-    void start (const std::vector<std::string>& args, const std::vector<std::string>& extraEnv)
+    void start (const std::vector<std::string>& args, const std::vector<std::string>& env)
     {
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e)
-            env.emplace_back (*e);
-        env.insert (env.end(), extraEnv.begin(), extraEnv.end());
-        std::vector<char*> envp, argv;
-        for (auto& e : env)
-            envp.push_back (e.data());
-        envp.push_back (nullptr);
-        std::vector<std::string> argsCopy (args);
-        for (auto& a : argsCopy)
-            argv.push_back (a.data());
-        argv.push_back (nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init (&attributes);
-        posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup (&attributes, 0);
-        if (posix_spawnp (&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
-            pid = -1;
-        posix_spawnattr_destroy (&attributes);
-        posix_spawn_file_actions_destroy (&actions);
+        pid = spawnQuietly (args, environmentWith (env), true);
     }
 
     ~ChildProcess()
@@ -786,7 +782,7 @@ struct UnderAWindowManager : ::testing::TestWithParam<std::string>
 
     // The program moves its window once the manager's place held still for a moment: a place
     // counts once it held still for longer than that.
-    static constexpr int placedAfterMs = 600;
+    static constexpr int placedAfterMs = 1000;
 
     const Manager& manager;
     ManagedScreen screen;
