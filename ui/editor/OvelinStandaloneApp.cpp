@@ -254,17 +254,24 @@ private:
         }
     }
 
+    /** The nearest size within the window's limits, none while it has no limits yet. */
+    std::optional<juce::Point<int>> sizeWithinLimits() const
+    {
+        if (minimumSize.x <= 0 || maximumSize.x < minimumSize.x || maximumSize.y < minimumSize.y)
+            return std::nullopt;
+        return juce::Point<int> (juce::jlimit (minimumSize.x, maximumSize.x, getWidth()),
+                                 juce::jlimit (minimumSize.y, maximumSize.y, getHeight()));
+    }
+
     /** A window sized past its limits by a manager that ignores the size hints asks for the
-        nearest size within them, after the manager's configure event has been handled. */
+        nearest size within them, once the manager's configure event has been handled (and
+        only if the size is still past them then: the editor may have resized the window
+        meanwhile). */
     void keepWithinSizeLimits()
     {
-        if (phase == Phase::waitingForFrame || minimumSize.x <= 0 || maximumSize.x < minimumSize.x || maximumSize.y < minimumSize.y)
-            return;
-
+        const auto within = sizeWithinLimits();
         const juce::Point<int> size (getWidth(), getHeight());
-        const juce::Point<int> within (juce::jlimit (minimumSize.x, maximumSize.x, size.x),
-                                       juce::jlimit (minimumSize.y, maximumSize.y, size.y));
-        if (within == size)
+        if (phase == Phase::waitingForFrame || ! within || *within == size)
         {
             limitAsks = 0;
             return;
@@ -275,10 +282,12 @@ private:
             return;
 
         juce::Component::SafePointer<OvelinStandaloneWindow> window (this);
-        juce::MessageManager::callAsync ([window, within]
+        juce::MessageManager::callAsync ([window]
                                          {
-                                             if (window != nullptr)
-                                                 window->setSize (within.x, within.y);
+                                             if (window == nullptr)
+                                                 return;
+                                             if (const auto now = window->sizeWithinLimits(); now && *now != juce::Point<int> (window->getWidth(), window->getHeight()))
+                                                 window->setSize (now->x, now->y);
                                          });
     }
 
