@@ -205,21 +205,4 @@ std::optional<juce::Rectangle<int>> workArea (juce::ComponentPeer& peer)
         return std::nullopt;
     return toLogical ({ (int) areas[at], (int) areas[at + 1], (int) areas[at + 2], (int) areas[at + 3] });
 }
-
-void requestMove (juce::ComponentPeer& peer, juce::Point<int> topLeft)
-{
-    ::Window window = 0;
-    auto* display = displayOf (peer, window);
-    if (display == nullptr)
-        return;
-
-    const auto at = juce::Desktop::getInstance().getDisplays().logicalToPhysical (topLeft);
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    XWindowAttributes attributes {};
-    if (xlib().xGetWindowAttributes (display, window, &attributes) == 0)
-        return;
-    // JUCE loads no XMoveWindow; the same request with the size the window has.
-    xlib().xMoveResizeWindow (display, window, at.x, at.y, (unsigned int) attributes.width, (unsigned int) attributes.height);
-    xlib().xFlush (display);
-}
 } // namespace X11Window

@@ -51,9 +51,4 @@ std::optional<Placement> placementOf (juce::ComponentPeer& peer);
 /** The desktop's usable area: the manager's _NET_WORKAREA for the current desktop (the screen
     less its panels and toolbars), in logical pixels; none where the manager does not set it. */
 std::optional<juce::Rectangle<int>> workArea (juce::ComponentPeer& peer);
-
-/** Asks for the window to be moved: the position goes to the server as it is (a manager that
-    follows the window's default gravity puts the frame's top-left corner there), in logical
-    pixels. JUCE learns the result from the configure event that follows. */
-void requestMove (juce::ComponentPeer& peer, juce::Point<int> topLeft);
 } // namespace X11Window

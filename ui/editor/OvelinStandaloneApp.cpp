@@ -339,11 +339,21 @@ private:
         if ((std::abs (off.x) <= 1 && std::abs (off.y) <= 1) || moves >= maxMoves)
             return finishPlacing();
 
-        // A manager that follows the window's gravity puts the frame where asked; one that
-        // does not is asked again by what remains.
-        lastMoveAsked = moves == 0 ? target.getPosition() - juce::Point<int> (now->frame.getLeft(), now->frame.getTop())
-                                   : lastMoveAsked + off;
-        X11Window::requestMove (*peer, lastMoveAsked);
+        // The move goes through JUCE, so that what it holds as the window's place stays true
+        // (it sets that place again now and then). JUCE sends its bounds less the frame it
+        // knows, and a manager that follows the window's gravity puts the frame there: the
+        // first request is the target less the real frame; a manager that takes it otherwise
+        // is asked again by what remains.
+        const auto known = frameOf (peer);
+        const juce::Point<int> knownOffset (known.getLeft(), known.getTop());
+        lastRequest = moves == 0 ? target.getPosition() - juce::Point<int> (now->frame.getLeft(), now->frame.getTop())
+                                 : lastRequest + off;
+        // Only the place: the window keeps the size JUCE holds (a resize may have come since).
+        const auto place = lastRequest + knownOffset;
+        // JUCE skips a place it already holds, which may not be where the window is.
+        if (getPosition() == place)
+            setTopLeftPosition (place.translated (1, 0));
+        setTopLeftPosition (place);
         ++moves;
         steadyMs = 0;
     }
@@ -380,7 +390,7 @@ private:
     std::optional<juce::Point<int>> stored; // where the client area was left, when known
     int waitedMs = 0, steadyMs = 0, moves = 0;
     std::optional<X11Window::Placement> lastPlacement;
-    juce::Point<int> lastMoveAsked;
+    juce::Point<int> lastRequest; // the last place asked of the manager (for the frame's corner)
     juce::Point<int> minimumSize, maximumSize; // the window's, from the editor's limits
     juce::Point<int> refusedSize;
     int limitAsks = 0;

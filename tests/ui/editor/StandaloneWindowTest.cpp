@@ -25,6 +25,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <map>
 #include <memory>
@@ -762,16 +763,43 @@ struct UnderAWindowManager : ::testing::TestWithParam<std::string>
         juce::Rectangle<int> outer() const { return frame.addedTo (bounds); }
     };
 
-    /** The program's window once the manager and the program are done placing it. */
-    Placed placed (Standalone& program)
+    /** The program's window once the manager and the program are done placing it: its place
+        has held still for a while and is as wanted. The program moves its window once the
+        manager's place has held still, which on a loaded machine may come a second or more
+        after the window appeared; a place that is not as wanted is waited out, up to the time
+        a start may take, and then returned as it is (for the test to report). */
+    Placed placed (Standalone& program, const std::function<bool (const Placed&)>& wanted = {})
     {
         EXPECT_TRUE (program.started());
-        Placed p;
-        const auto shown = x->settled (program.getPid(), "Ovelin", placedAfterMs);
-        p.client = shown.window;
-        p.bounds = shown.bounds;
-        p.frame = x->frameOf (shown.window);
-        return p;
+        Placed last;
+        for (int held = 0, waited = 0; waited < startTimeoutMs; waited += 50)
+        {
+            Placed now;
+            now.client = x->findWindow (program.getPid(), "Ovelin");
+            if (now.client != 0)
+            {
+                now.bounds = x->geometry (now.client);
+                now.frame = x->frameOf (now.client);
+            }
+            const bool same = now.client != 0 && now.client == last.client && now.bounds == last.bounds && now.frame == last.frame;
+            held = same && (! wanted || wanted (now)) ? held + 50 : 0;
+            last = now;
+            if (held >= placedAfterMs)
+                break;
+            juce::Thread::sleep (50);
+        }
+        return last;
+    }
+
+    /** Placed with its frame wholly in the work area, and centred there when asked. */
+    static std::function<bool (const Placed&)> inWorkArea (juce::Rectangle<int> area, bool centred = false)
+    {
+        return [area, centred] (const Placed& p)
+        {
+            const auto outer = p.outer();
+            return area.contains (outer)
+                   && (! centred || (std::abs (outer.getCentreX() - area.getCentreX()) <= 2 && std::abs (outer.getCentreY() - area.getCentreY()) <= 2));
+        };
     }
 
     void closeAndWait (Standalone& program, Window client)
@@ -780,8 +808,7 @@ struct UnderAWindowManager : ::testing::TestWithParam<std::string>
         ASSERT_TRUE (program.waitForExit (quitTimeoutMs));
     }
 
-    // The program moves its window once the manager's place held still for a moment: a place
-    // counts once it held still for longer than that.
+    // How long a place holds still before it counts.
     static constexpr int placedAfterMs = 1000;
 
     const Manager& manager;
@@ -815,9 +842,9 @@ TEST_P (UnderAWindowManager, FreshStartsOpenCentredInTheWorkAreaWithTheFirstKeyA
         const auto home = homeWithSettings ("managed-fresh", {});
         MapWatch watch (screen.getName());
         Standalone program (home);
-        const auto p = placed (program);
-        ASSERT_NE (p.client, 0u);
         const auto area = x->workArea();
+        const auto p = placed (program, inWorkArea (area, true));
+        ASSERT_NE (p.client, 0u);
 
         EXPECT_EQ (p.bounds.getWidth(), 1100);
         EXPECT_TRUE (p.bounds.getHeight() == 600 || p.bounds.getHeight() == 600 + noticeBandHeight) << p.bounds.toString();
@@ -907,7 +934,7 @@ TEST_P (UnderAWindowManager, TheSizeHintsHoldTheEditorsLimitsAndResizesEndAtThem
         SCOPED_TRACE (std::string ("scale ") + c.scale);
         const auto home = homeWithSettings ("managed-hints", { { SettingsKeys::uiScale, c.scale } });
         Standalone program (home);
-        const auto p = placed (program);
+        const auto p = placed (program, inWorkArea (x->workArea()));
         ASSERT_NE (p.client, 0u);
         const int band = p.bounds.getHeight() - (int) std::lround (600 * std::stod (c.scale));
 
@@ -920,7 +947,9 @@ TEST_P (UnderAWindowManager, TheSizeHintsHoldTheEditorsLimitsAndResizesEndAtThem
 
         x->askToResize (p.client, c.askedWidth, c.askedHeight + band);
         juce::Thread::sleep (300);
-        const auto resized = placed (program);
+        const auto resized = placed (program, [&] (const Placed& now)
+                                     { return now.bounds.getWidth() == juce::jlimit (c.minWidth, c.maxWidth, c.askedWidth)
+                                              && now.bounds.getHeight() == juce::jlimit (c.minHeight, c.maxHeight, c.askedHeight) + band; });
         EXPECT_EQ (resized.bounds.getWidth(), juce::jlimit (c.minWidth, c.maxWidth, c.askedWidth));
         EXPECT_EQ (resized.bounds.getHeight(), juce::jlimit (c.minHeight, c.maxHeight, c.askedHeight) + band);
         closeAndWait (program, resized.client);
@@ -936,7 +965,7 @@ TEST_P (UnderOpenbox, TheSizeHintsFollowTheNoticeBand)
 {
     const auto home = homeWithSettings ("managed-band", {});
     Standalone program (home);
-    const auto p = placed (program);
+    const auto p = placed (program, inWorkArea (x->workArea()));
     ASSERT_NE (p.client, 0u);
     ASSERT_EQ (p.bounds.getHeight(), 600 + noticeBandHeight) << "a first start mutes the input and shows the band";
 
@@ -979,9 +1008,11 @@ TEST_P (UnderAWindowManager, RestartsComeBackAtTheSizeAndPlaceLeft)
     {
         SCOPED_TRACE ("round " + std::to_string (round));
         Standalone program (home);
-        const auto again = placed (program);
-        ASSERT_NE (again.client, 0u);
         const auto area = x->workArea();
+        const auto again = placed (program, [&] (const Placed& now)
+                                   { return inWorkArea (area) (now) && (round == 0 || (std::abs (now.bounds.getX() - expected.getX()) <= 2
+                                                                                        && std::abs (now.bounds.getY() - expected.getY()) <= 2)); });
+        ASSERT_NE (again.client, 0u);
         EXPECT_TRUE (area.contains (again.outer())) << again.outer().toString() << " in " << area.toString();
         const int band = again.bounds.getHeight() - (round == 0 ? 600 : 800);
         if (round > 0)
@@ -1026,9 +1057,9 @@ TEST_P (UnderAWindowManager, WindowsLeftLargerThanTheScreenOrMaximisedComeBackIn
             ASSERT_TRUE (deviceFile.save());
         }
         Standalone program (home);
-        const auto p = placed (program);
-        ASSERT_NE (p.client, 0u);
         const auto area = x->workArea();
+        const auto p = placed (program, inWorkArea (area));
+        ASSERT_NE (p.client, 0u);
         EXPECT_TRUE (area.contains (p.outer())) << p.outer().toString() << " in " << area.toString();
         EXPECT_GE (p.bounds.getWidth(), 1100);
         closeAndWait (program, p.client);
@@ -1038,18 +1069,18 @@ TEST_P (UnderAWindowManager, WindowsLeftLargerThanTheScreenOrMaximisedComeBackIn
         const auto home = homeWithSettings ("managed-maximised", {});
         {
             Standalone program (home);
-            const auto p = placed (program);
+            const auto p = placed (program, inWorkArea (x->workArea()));
             ASSERT_NE (p.client, 0u);
             x->askToMaximise (p.client);
             juce::Thread::sleep (300);
-            const auto maximised = placed (program);
+            const auto maximised = placed (program, [] (const Placed& now) { return now.bounds.getWidth() > 1400; });
             EXPECT_GT (maximised.bounds.getWidth(), 1400) << "not maximised";
             closeAndWait (program, maximised.client);
         }
         Standalone program (home);
-        const auto p = placed (program);
-        ASSERT_NE (p.client, 0u);
         const auto area = x->workArea();
+        const auto p = placed (program, inWorkArea (area));
+        ASSERT_NE (p.client, 0u);
         EXPECT_TRUE (area.contains (p.outer())) << p.outer().toString() << " in " << area.toString();
         EXPECT_GT (p.bounds.getWidth(), 1400);
         closeAndWait (program, p.client);
