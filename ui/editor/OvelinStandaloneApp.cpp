@@ -336,7 +336,7 @@ private:
 
         const auto target = placeOnScreen (now->client, now->frame, area, stored);
         const auto off = target.getPosition() - now->client.getPosition();
-        if ((std::abs (off.x) <= 1 && std::abs (off.y) <= 1) || moves >= maxMoves)
+        if (off.isOrigin() || moves >= maxMoves)
             return finishPlacing();
 
         // The move goes through JUCE, so that what it holds as the window's place stays true

@@ -599,17 +599,18 @@ struct Manager
     std::vector<std::string> command;
     std::vector<std::string> env;
     bool offersFrameRequest; // answers _NET_REQUEST_FRAME_EXTENTS before the window is mapped
+    bool hasAPanel;          // its own panel or toolbar makes the work area smaller than the screen
 };
 
 const Manager& managerNamed (const std::string& name)
 {
     static const std::vector<Manager> managers {
-        { "openbox", { "openbox" }, {}, true },
+        { "openbox", { "openbox" }, {}, true, false },
         // KDE Plasma's manager, as it runs on X11; compositing off, which spares the CPU
         // (llvmpipe) and changes nothing of where windows go.
-        { "kwin", { "dbus-run-session", "--", "kwin_x11", "--replace" }, { "QT_QPA_PLATFORM=xcb", "KWIN_COMPOSE=N" }, false },
+        { "kwin", { "dbus-run-session", "--", "kwin_x11", "--replace" }, { "QT_QPA_PLATFORM=xcb", "KWIN_COMPOSE=N" }, false, false },
         // With its toolbar at the bottom: the work area is the screen less the toolbar.
-        { "fluxbox", { "fluxbox" }, {}, true },
+        { "fluxbox", { "fluxbox" }, {}, true, true },
     };
     for (const auto& m : managers)
         if (name == m.name)
@@ -666,15 +667,16 @@ public:
         chmod (home.c_str(), 0700);
         this->manager.start (manager.command, env);
 
-        // Managing once it names its check window on the root (and, for a manager with a
-        // panel of its own, once the panel took its share of the screen).
+        // Managing once it names its check window on the root and, for a manager with a
+        // panel of its own, once the panel took its share of the screen.
         XSession x (name.c_str());
         for (int waited = 0; x.isOpen() && waited < startTimeoutMs && ! managing; waited += 50)
         {
-            managing = ! x.longs (DefaultRootWindow (x.get()), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+            managing = ! x.longs (DefaultRootWindow (x.get()), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty()
+                       && (! manager.hasAPanel || x.workArea() != x.screen());
             juce::Thread::sleep (50);
         }
-        // Its panels, key bindings and desktops take a moment more after that.
+        // Its key bindings and desktops take a moment more after that.
         juce::Thread::sleep (1000);
     }
 
