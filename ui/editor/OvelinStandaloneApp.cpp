@@ -348,12 +348,13 @@ private:
         const juce::Point<int> knownOffset (known.getLeft(), known.getTop());
         lastRequest = moves == 0 ? target.getPosition() - juce::Point<int> (now->frame.getLeft(), now->frame.getTop())
                                  : lastRequest + off;
-        // Only the place: the window keeps the size JUCE holds (a resize may have come since).
-        const auto place = lastRequest + knownOffset;
-        // JUCE skips a place it already holds, which may not be where the window is.
-        if (getPosition() == place)
-            setTopLeftPosition (place.translated (1, 0));
-        setTopLeftPosition (place);
+        // With the size X reports: JUCE may not have heard yet of a resize by the user or the
+        // manager, and would undo it.
+        const auto bounds = now->client.withPosition (lastRequest + knownOffset);
+        // JUCE skips bounds it already holds, which may not be where the window is.
+        if (getBounds() == bounds)
+            setBounds (bounds.translated (1, 0));
+        setBounds (bounds);
         ++moves;
         steadyMs = 0;
     }
