@@ -183,7 +183,11 @@ void sanitiseParameters (juce::ValueTree& parametersTree, const juce::AudioProce
         }
 
         const auto range = parameter->getNormalisableRange();
-        const auto clamped = juce::jlimit ((double) range.start, (double) range.end, *number);
+        auto clamped = juce::jlimit ((double) range.start, (double) range.end, *number);
+        // A stepped parameter (a switch, a choice) holds only its steps; a value between them
+        // kept as it is would be saved as it came and read back as the step it stands for.
+        if (range.interval > 0.0f)
+            clamped = (double) range.snapToLegalValue ((float) clamped);
         if (clamped != *number || ! isNumericValue (child.getProperty (valueProperty)))
             child.setProperty (valueProperty, exactValue (clamped), nullptr);
     }
