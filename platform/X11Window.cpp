@@ -73,26 +73,11 @@ juce::Rectangle<int> toLogical (juce::Rectangle<int> physical)
 /** Whether the running window manager lists this atom among what it supports. */
 bool managerSupports (::Display* display, ::Atom wanted)
 {
-    const auto supported = xlib().xInternAtom (display, "_NET_SUPPORTED", True);
-    if (supported == None || wanted == None)
+    if (wanted == None)
         return false;
-
-    ::Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    const auto root = xlib().xDefaultRootWindow (display);
-    bool found = false;
     // The list is a few hundred atoms at most; 4096 longs cover any manager's.
-    if (xlib().xGetWindowProperty (display, root, supported, 0, 4096, False, XA_ATOM, &type, &format, &count, &remaining, &data) == Success
-        && data != nullptr && type == XA_ATOM && format == 32)
-    {
-        const auto* atoms = reinterpret_cast<const unsigned long*> (data);
-        found = std::find (atoms, atoms + count, (unsigned long) wanted) != atoms + count;
-    }
-    if (data != nullptr)
-        xlib().xFree (data);
-    return found;
+    const auto supported = longsOf (display, xlib().xDefaultRootWindow (display), "_NET_SUPPORTED", XA_ATOM, 4096);
+    return std::find (supported.begin(), supported.end(), (long) wanted) != supported.end();
 }
 } // namespace
 

@@ -37,9 +37,7 @@ struct Placement
 {
     juce::Rectangle<int> client;
     juce::BorderSize<int> frame;
-    juce::Rectangle<int> outer() const { return frame.addedTo (client); }
     bool operator== (const Placement& other) const { return client == other.client && frame == other.frame; }
-    bool operator!= (const Placement& other) const { return ! operator== (other); }
 };
 
 /** Where the window is now, read from the X server (not from JUCE's copy, which follows only

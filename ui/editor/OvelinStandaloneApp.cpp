@@ -298,12 +298,9 @@ private:
         {
             const auto frame = frameOf (getPeer());
             fitEditorInto (area, frame);
-            const auto target = placeOnScreen (getBounds(), frame, area, stored);
-            // JUCE skips a move to the bounds it already holds, but the window got those
-            // before the frame was known, so X has them one frame off: moved away and back,
-            // X gets them anew, the frame allowed for.
-            setBounds (target.translated (1, 0));
-            setBounds (target);
+            // The window may hold these bounds already, set before the frame was known, so
+            // X has them one frame off: set anew, the frame allowed for.
+            setBoundsAnew (placeOnScreen (getBounds(), frame, area, stored));
         }
         setVisible (true);
         phase = Phase::settling;
@@ -350,13 +347,18 @@ private:
                                  : lastRequest + off;
         // With the size X reports: JUCE may not have heard yet of a resize by the user or the
         // manager, and would undo it.
-        const auto bounds = now->client.withPosition (lastRequest + knownOffset);
-        // JUCE skips bounds it already holds, which may not be where the window is.
+        setBoundsAnew (now->client.withPosition (lastRequest + knownOffset));
+        ++moves;
+        steadyMs = 0;
+    }
+
+    /** Sets the window's bounds and sends them to X even where JUCE holds them already
+        (it skips those, and they may not be where the window is): moved away and back. */
+    void setBoundsAnew (juce::Rectangle<int> bounds)
+    {
         if (getBounds() == bounds)
             setBounds (bounds.translated (1, 0));
         setBounds (bounds);
-        ++moves;
-        steadyMs = 0;
     }
 
     void finishPlacing()

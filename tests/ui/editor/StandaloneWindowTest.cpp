@@ -18,8 +18,6 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include <X11/Xatom.h>
-
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -665,7 +663,7 @@ public:
         env.insert (env.end(), { "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config", "XDG_CACHE_HOME=" + home + "/.cache",
                                  "XDG_DATA_HOME=" + home + "/.local/share", "XDG_RUNTIME_DIR=" + home });
         chmod (home.c_str(), 0700);
-        this->manager.start (manager.command, env);
+        managerProcess.start (manager.command, env);
 
         // Managing once it names its check window on the root and, for a manager with a
         // panel of its own, once the panel took its share of the screen.
@@ -692,7 +690,7 @@ public:
     const char* getName() const noexcept { return name.c_str(); }
 
 private:
-    ChildProcess server, manager; // the manager dies first
+    ChildProcess server, managerProcess; // the manager dies first
     std::string name, previousDisplay;
     bool managing = false;
 };
@@ -1047,6 +1045,18 @@ TEST_P (UnderAWindowManager, RestartsComeBackAtTheSizeAndPlaceLeft)
 // back wholly in the work area: moved onto it, the editor shrunk within its limits.
 TEST_P (UnderAWindowManager, WindowsLeftLargerThanTheScreenOrMaximisedComeBackInTheWorkArea)
 {
+    // Started from that home: the frame wholly in the work area, the client at least this wide.
+    const auto comesBackInTheWorkArea = [this] (const juce::File& home, int leastWidth)
+    {
+        Standalone program (home);
+        const auto area = x->workArea();
+        const auto p = placed (program, inWorkArea (area));
+        ASSERT_NE (p.client, 0u);
+        EXPECT_TRUE (area.contains (p.outer())) << p.outer().toString() << " in " << area.toString();
+        EXPECT_GE (p.bounds.getWidth(), leastWidth);
+        closeAndWait (program, p.client);
+    };
+
     {
         SCOPED_TRACE ("left larger than the screen");
         const auto home = homeWithSettings ("managed-large", { { SettingsKeys::editorWidth, "2200" }, { SettingsKeys::editorHeight, "1200" } });
@@ -1058,13 +1068,7 @@ TEST_P (UnderAWindowManager, WindowsLeftLargerThanTheScreenOrMaximisedComeBackIn
             deviceFile.setValue ("windowY", -30);
             ASSERT_TRUE (deviceFile.save());
         }
-        Standalone program (home);
-        const auto area = x->workArea();
-        const auto p = placed (program, inWorkArea (area));
-        ASSERT_NE (p.client, 0u);
-        EXPECT_TRUE (area.contains (p.outer())) << p.outer().toString() << " in " << area.toString();
-        EXPECT_GE (p.bounds.getWidth(), 1100);
-        closeAndWait (program, p.client);
+        comesBackInTheWorkArea (home, 1100);
     }
     {
         SCOPED_TRACE ("closed maximised");
@@ -1079,12 +1083,6 @@ TEST_P (UnderAWindowManager, WindowsLeftLargerThanTheScreenOrMaximisedComeBackIn
             EXPECT_GT (maximised.bounds.getWidth(), 1400) << "not maximised";
             closeAndWait (program, maximised.client);
         }
-        Standalone program (home);
-        const auto area = x->workArea();
-        const auto p = placed (program, inWorkArea (area));
-        ASSERT_NE (p.client, 0u);
-        EXPECT_TRUE (area.contains (p.outer())) << p.outer().toString() << " in " << area.toString();
-        EXPECT_GT (p.bounds.getWidth(), 1400);
-        closeAndWait (program, p.client);
+        comesBackInTheWorkArea (home, 1401);
     }
 }
