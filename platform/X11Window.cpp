@@ -4,6 +4,10 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "platform/X11Window.h"
 
+// Where JUCE's event loop offers its X connection's callback to be run on demand (declared
+// only here; JUCE's own plug-in wrapper reads it the same way).
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -189,5 +193,30 @@ std::optional<juce::Rectangle<int>> workArea (juce::ComponentPeer& peer)
     if (areas.size() < at + 4 || areas[at + 2] <= 0 || areas[at + 3] <= 0)
         return std::nullopt;
     return toLogical ({ (int) areas[at], (int) areas[at + 1], (int) areas[at + 2], (int) areas[at + 3] });
+}
+
+// Often enough that a key press or click read ahead is not felt late; the check is a look at
+// Xlib's queue, no request to the server.
+constexpr int queuedEventCheckMs = 20;
+
+QueuedEventDispatcher::QueuedEventDispatcher() { startTimer (queuedEventCheckMs); }
+
+QueuedEventDispatcher::~QueuedEventDispatcher() { stopTimer(); }
+
+void QueuedEventDispatcher::timerCallback()
+{
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = system != nullptr ? system->getDisplay() : nullptr;
+    if (display == nullptr)
+        return;
+
+    int queued = 0;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        queued = xlib().xEventsQueued (display, QueuedAlready);
+    }
+    // JUCE's callback for the connection takes every event Xlib holds, as when bytes arrive.
+    if (queued > 0)
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (xlib().xConnectionNumber (display));
 }
 } // namespace X11Window

@@ -4,7 +4,8 @@
 
 #include <optional>
 
-/** What a top-level window tells the X window manager beyond what JUCE tells it.
+/** What a top-level window tells the X window manager beyond what JUCE tells it, and the X
+    events JUCE would otherwise leave waiting.
 
     JUCE 7 writes the window's size hints (WM_NORMAL_HINTS) from the window's bounds
     constrainer only when X reports a move or resize, and replaces them with bare position and
@@ -15,9 +16,9 @@
     rules of their own. These calls close those gaps: the limits, the frame asked for before
     mapping, and where the window really is (and the usable area) once it is mapped.
 
-    All take the window's peer, act on JUCE's own X connection (so they are ordered with
-    JUCE's requests) and do nothing for a peer that is not an X11 window or without a display.
-    Message thread only. */
+    The calls take the window's peer; everything here acts on JUCE's own X connection (so it is
+    ordered with JUCE's requests) and does nothing for a peer that is not an X11 window or
+    without a display. Message thread only. */
 namespace X11Window
 {
 /** Sets the window's size hints: its current size, and the least and largest client area
@@ -49,4 +50,22 @@ std::optional<Placement> placementOf (juce::ComponentPeer& peer);
 /** The desktop's usable area: the manager's _NET_WORKAREA for the current desktop (the screen
     less its panels and toolbars), in logical pixels; none where the manager does not set it. */
 std::optional<juce::Rectangle<int>> workArea (juce::ComponentPeer& peer);
+
+/** Hands JUCE the X events that Xlib has read already but JUCE has not been given.
+
+    JUCE 7 hands X events to its windows when the connection has bytes to read. Any request
+    that waits for a reply (JUCE's own while it paints, or the calls above) reads every event
+    that came in meanwhile into Xlib's queue, and the connection then has nothing to read: the
+    events wait for the next one to arrive while nothing else reads, which on a window with
+    nothing going on may be never (a close request from the window manager waited for good).
+    While one of these lives, such events are handed over within a timer tick. */
+class QueuedEventDispatcher : private juce::Timer
+{
+public:
+    QueuedEventDispatcher();
+    ~QueuedEventDispatcher() override;
+
+private:
+    void timerCallback() override;
+};
 } // namespace X11Window
