@@ -201,8 +201,6 @@ constexpr int queuedEventCheckMs = 20;
 
 QueuedEventDispatcher::QueuedEventDispatcher() { startTimer (queuedEventCheckMs); }
 
-QueuedEventDispatcher::~QueuedEventDispatcher() { stopTimer(); }
-
 void QueuedEventDispatcher::timerCallback()
 {
     auto* system = juce::XWindowSystem::getInstanceWithoutCreating();

@@ -63,7 +63,6 @@ class QueuedEventDispatcher : private juce::Timer
 {
 public:
     QueuedEventDispatcher();
-    ~QueuedEventDispatcher() override;
 
 private:
     void timerCallback() override;
