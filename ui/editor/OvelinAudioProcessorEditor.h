@@ -2,6 +2,7 @@
 
 #include "engine/IDisplayStateSync.h"
 #include "engine/PresetManager.h"
+#include "platform/X11Window.h"
 #include "ui/editor/DisplayStateBinding.h"
 #include "ui/editor/SpaceInvadersOverlay.h"
 #include "ui/editor/UIController.h"
@@ -237,6 +238,12 @@ private:
 
     // The processor the editor belongs to.
     OvelinAudioProcessor& audioProcessor;
+
+    // X events that Xlib read ahead of JUCE reach the editor within a timer tick: in a host
+    // nothing else hands them over (its run loop reports the connection only when it has bytes
+    // to read), and a click read along with a paint's reply waited for the next event. One for
+    // the whole process, shared by every open editor (and the standalone program).
+    juce::SharedResourcePointer<X11Window::QueuedEventDispatcher> queuedEvents;
 
     // Keyboard shortcuts; outlives every overlay (the Keys tab clears its capture hook when it dies).
     UIController uiController;
