@@ -9,6 +9,8 @@
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace X11Window
@@ -173,7 +175,9 @@ std::optional<Placement> placementOf (juce::ComponentPeer& peer)
     }
 
     const auto scale = peer.getPlatformScaleFactor();
-    return Placement { toLogical (client), frame.multipliedBy (1.0 / scale) };
+    const auto logical = [scale] (int side) { return (int) std::ceil (side / scale - 1.0e-9); };
+    return Placement { toLogical (client),
+                       { logical (frame.getTop()), logical (frame.getLeft()), logical (frame.getBottom()), logical (frame.getRight()) } };
 }
 
 std::optional<juce::Rectangle<int>> workArea (juce::ComponentPeer& peer)
@@ -193,6 +197,22 @@ std::optional<juce::Rectangle<int>> workArea (juce::ComponentPeer& peer)
     if (areas.size() < at + 4 || areas[at + 2] <= 0 || areas[at + 3] <= 0)
         return std::nullopt;
     return toLogical ({ (int) areas[at], (int) areas[at + 1], (int) areas[at + 2], (int) areas[at + 3] });
+}
+
+void setTitle (juce::ComponentPeer& peer, const juce::String& title)
+{
+    ::Window window = 0;
+    auto* display = displayOf (peer, window);
+    if (display == nullptr)
+        return;
+
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto name = xlib().xInternAtom (display, "_NET_WM_NAME", False);
+    const auto utf8 = xlib().xInternAtom (display, "UTF8_STRING", False);
+    const auto* text = title.toRawUTF8();
+    xlib().xChangeProperty (display, window, name, utf8, 8, PropModeReplace, reinterpret_cast<const unsigned char*> (text),
+                            (int) std::strlen (text));
+    xlib().xFlush (display);
 }
 
 // Often enough that a key press or click read ahead is not felt late; the check is a look at

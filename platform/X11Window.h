@@ -44,12 +44,20 @@ struct Placement
 /** Where the window is now, read from the X server (not from JUCE's copy, which follows only
     the configure events it was sent): none while it is not viewable. The frame is the
     manager's _NET_FRAME_EXTENTS when set, else what the client's top-level ancestor (the
-    manager's frame window) adds around it, else none. */
+    manager's frame window) adds around it, else none. At a display scale above 1 each side of
+    the frame is rounded up to whole logical pixels, so a window placed by it never has its
+    frame reach past where it was placed (openbox's 1 px side borders are half a logical pixel
+    at scale 2). */
 std::optional<Placement> placementOf (juce::ComponentPeer& peer);
 
 /** The desktop's usable area: the manager's _NET_WORKAREA for the current desktop (the screen
     less its panels and toolbars), in logical pixels; none where the manager does not set it. */
 std::optional<juce::Rectangle<int>> workArea (juce::ComponentPeer& peer);
+
+/** Sets the title that EWMH tools read (_NET_WM_NAME, UTF-8): JUCE sets only WM_NAME, and
+    `wmctrl` and the desktop scripts that find a window by its title read this one. Call it
+    whenever JUCE sets the title: when the window's peer is made, and when its name changes. */
+void setTitle (juce::ComponentPeer& peer, const juce::String& title);
 
 /** Hands JUCE the X events that Xlib has read already but JUCE has not been given.
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs every Debian 12 package Ovelin needs to build, run and test (clang, its sanitizer
 # runtimes and lld are for the checking build, ./scripts/build.sh --sanitize, which CI runs too;
-# the window managers are those the standalone window's tests run under).
+# the window managers are those the standalone window's tests run under, xsettingsd announces
+# a display scale to them, wmctrl closes a window by its title as desktop tools do).
 # Idempotent: when everything is present it returns after one dpkg query.
 set -eu
 
@@ -19,7 +20,7 @@ fonts-jetbrains-mono
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 libpugixml-dev nlohmann-json3-dev
 xvfb xauth
-openbox kwin-x11 kwin-style-breeze dbus-daemon fluxbox
+openbox kwin-x11 kwin-style-breeze dbus-daemon fluxbox xfwm4 xsettingsd wmctrl
 python3 openssl
 clang-14 clang libclang-rt-14-dev llvm-14 lld-14 lld
 "

@@ -16,6 +16,7 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include <cmath>
 #include <optional>
 
 namespace
@@ -38,6 +39,13 @@ public:
         addAndMakeVisible (muteInput);
         addAndMakeVisible (note);
         setSize (520, 560);
+    }
+
+    /** The dialog's title for EWMH tools, whenever its window is made anew. */
+    void parentHierarchyChanged() override
+    {
+        if (auto* peer = getPeer())
+            X11Window::setTitle (*peer, getTopLevelComponent()->getName());
     }
 
     void resized() override
@@ -97,10 +105,14 @@ juce::BorderSize<int> frameOf (const juce::ComponentPeer* peer)
       was left on a restart, the frame wholly in the work area either way, the editor shrunk
       within its limits where it would not fit. A manager that takes the move otherwise than
       asked is asked again by what remains, a few times at most.
+    - The window with its frame is kept at least a pixel short of the work area in each
+      direction: xfwm4 maximises a new window whose frame fills the work area, and a window
+      without a maximise button could then never leave that state.
     - The window manager knows the editor's size limits (plus the notice band while it is
       shown) as the window's size hints, rewritten whenever the window's size changes. A
       manager that sizes the window past them anyway (icewm, fluxbox on a program's request)
       is asked for the nearest size within them, so the editor always fills the window.
+    - Its title is also set where EWMH tools read it (_NET_WM_NAME), whenever JUCE sets it.
     - The window itself takes no keyboard focus: when it becomes active the keyboard goes to
       the editor (first in the window's focus order), so shortcuts act without a click.
     - An open menu survives the first click after a pause. JUCE drops a window's paint buffer
@@ -126,6 +138,7 @@ public:
         if (! isOnDesktop())
             addToDesktop();
         updateSizeLimits();
+        setTitleForTools();
 
         auto* peer = getPeer();
         if (peer != nullptr && X11Window::requestFrameExtents (*peer))
@@ -150,6 +163,20 @@ public:
     {
         StandaloneFilterWindow::moved();
         // JUCE rewrites the size hints without limits whenever it moves or sizes the window.
+        updateSizeLimits();
+    }
+
+    void setName (const juce::String& newName) override
+    {
+        StandaloneFilterWindow::setName (newName);
+        setTitleForTools();
+    }
+
+    /** Called, among other times, when JUCE has made the window anew (a new X window). */
+    void parentHierarchyChanged() override
+    {
+        StandaloneFilterWindow::parentHierarchyChanged();
+        setTitleForTools();
         updateSizeLimits();
     }
 
@@ -244,14 +271,26 @@ private:
         maximumSize = { limits->getMaximumWidth() + around.getLeftAndRight(), limits->getMaximumHeight() + around.getTopAndBottom() };
         X11Window::setSizeLimits (*peer, { minimumSize.x, minimumSize.y }, { maximumSize.x, maximumSize.y });
 
-        // JUCE writes the hints again from this constrainer when X reports a move, taking its
-        // limits as the window's with the frame: the same limits, in its terms.
+        // JUCE writes the hints again from this constrainer whenever X reports the window's
+        // place, as the scale times the constrainer's size less the frame in logical pixels:
+        // the same limits in its terms are the window's plus the frame divided by the scale.
+        // Where that is not a whole pixel, the least size is rounded up and the largest down,
+        // so JUCE's hints are never wider than the limits, and at most a pixel narrower.
         if (auto* windowLimits = getConstrainer())
         {
             const auto frame = frameOf (peer);
-            windowLimits->setSizeLimits (minimumSize.x + frame.getLeftAndRight(), minimumSize.y + frame.getTopAndBottom(),
-                                        maximumSize.x + frame.getLeftAndRight(), maximumSize.y + frame.getTopAndBottom());
+            const auto scale = peer->getPlatformScaleFactor();
+            const auto up = [scale] (int sides) { return (int) std::ceil (sides / scale - 1.0e-9); };
+            const auto down = [scale] (int sides) { return (int) std::floor (sides / scale + 1.0e-9); };
+            windowLimits->setSizeLimits (minimumSize.x + up (frame.getLeftAndRight()), minimumSize.y + up (frame.getTopAndBottom()),
+                                        maximumSize.x + down (frame.getLeftAndRight()), maximumSize.y + down (frame.getTopAndBottom()));
         }
+    }
+
+    void setTitleForTools()
+    {
+        if (auto* peer = getPeer())
+            X11Window::setTitle (*peer, getName());
     }
 
     /** The nearest size within the window's limits, none while it has no limits yet. */
@@ -368,9 +407,11 @@ private:
     }
 
     /** Shrinks the editor, within its own limits, until the window with its frame fits the
-        area (a stored editor size may be larger than this screen). True when it changed. */
-    bool fitEditorInto (juce::Rectangle<int> area, juce::BorderSize<int> frame)
+        area with a pixel to spare each way (a stored editor size may be larger than this
+        screen, or fill it exactly). True when it changed. */
+    bool fitEditorInto (juce::Rectangle<int> wholeArea, juce::BorderSize<int> frame)
     {
+        const auto area = wholeArea.withTrimmedRight (1).withTrimmedBottom (1);
         const auto outer = frame.addedTo (getBounds());
         auto* editor = getEditor();
         if (editor == nullptr || (outer.getWidth() <= area.getWidth() && outer.getHeight() <= area.getHeight()))
@@ -480,8 +521,9 @@ private:
     StandaloneDeviceSettings deviceSettings { StandaloneDeviceSettings::getDefaultFile() };
     std::unique_ptr<StandaloneSidechainAdapter> adapter;
     std::unique_ptr<OvelinStandaloneWindow> mainWindow; // dies before the adapter
-    // X events of every window of the program that Xlib read ahead (a close request among them).
-    std::optional<X11Window::QueuedEventDispatcher> queuedEvents;
+    // X events of every window of the program that Xlib read ahead (a close request among them);
+    // the one the editor shares while it is open.
+    std::optional<juce::SharedResourcePointer<X11Window::QueuedEventDispatcher>> queuedEvents;
 };
 } // namespace
 

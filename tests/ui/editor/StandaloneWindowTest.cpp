@@ -280,6 +280,30 @@ public:
         return values;
     }
 
+    /** Whether the window's _NET_WM_STATE holds that state (as _NET_WM_STATE_MAXIMIZED_VERT). */
+    bool hasState (Window w, const char* state) const
+    {
+        const auto states = longs (w, "_NET_WM_STATE", XA_ATOM);
+        return std::find (states.begin(), states.end(), (long) XInternAtom (display, state, False)) != states.end();
+    }
+
+    /** The window's _NET_WM_NAME (UTF-8) as bytes, empty when it has none. */
+    std::string netWmName (Window w) const
+    {
+        std::string name;
+        Atom actual = None;
+        int format = 0;
+        unsigned long items = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty (display, w, XInternAtom (display, "_NET_WM_NAME", False), 0, 256, False,
+                                XInternAtom (display, "UTF8_STRING", False), &actual, &format, &items, &remaining, &data) == Success
+            && data != nullptr && format == 8)
+            name.assign (reinterpret_cast<const char*> (data), items);
+        if (data != nullptr)
+            XFree (data);
+        return name;
+    }
+
     /** The window manager's frame around a client window (left, right, top, bottom). */
     juce::BorderSize<int> frameOf (Window w) const
     {
@@ -518,10 +542,11 @@ TEST_F (StandaloneWindow, AWindowLargerThanTheScreenIsShrunkOntoIt)
     const auto [window, shown] = shownWindow (program);
     ASSERT_NE (window, 0u);
     EXPECT_TRUE (screen.contains (shown)) << shown.toString();
-    EXPECT_EQ (shown.getWidth(), screen.getWidth());
+    // A pixel short of the screen: some managers maximise a window that fills it.
+    EXPECT_EQ (shown.getWidth(), screen.getWidth() - 1);
     x.askToClose (window);
     ASSERT_TRUE (program.waitForExit (quitTimeoutMs));
-    EXPECT_EQ (storedSetting (home, SettingsKeys::editorWidth), juce::String (screen.getWidth()));
+    EXPECT_EQ (storedSetting (home, SettingsKeys::editorWidth), juce::String (screen.getWidth() - 1));
 }
 
 // The help menu ("?", the header's rightmost pill) offers "Audio Settings..." as its last
@@ -609,6 +634,8 @@ const Manager& managerNamed (const std::string& name)
         { "kwin", { "dbus-run-session", "--", "kwin_x11", "--replace" }, { "QT_QPA_PLATFORM=xcb", "KWIN_COMPOSE=N" }, false, false },
         // With its toolbar at the bottom: the work area is the screen less the toolbar.
         { "fluxbox", { "fluxbox" }, {}, true, true },
+        // Xfce's manager; its settings come from xfconf over the session bus. Compositing off.
+        { "xfwm4", { "dbus-run-session", "--", "xfwm4", "--replace", "--compositor=off" }, {}, true, false },
     };
     for (const auto& m : managers)
         if (name == m.name)
@@ -616,14 +643,22 @@ const Manager& managerNamed (const std::string& name)
     return managers.front();
 }
 
-/** A screen of 1600 x 1000 of this test's own (Xvfb) with a window manager managing it, made
-    the display of this process and its children while the object lives. Never the shared
-    display: a window manager there would change every other test's windows. The manager's
-    own files go to a home folder of its own. */
+/** The screen a managed test runs on: its size in pixels, and the display scale that the
+    desktop's settings daemon announces (GNOME's and Xfce's 200 % scaling), 1 for none. */
+struct ScreenSetup
+{
+    int width = 1600, height = 1000;
+    int scale = 1;
+};
+
+/** A screen of this test's own (Xvfb) with a window manager managing it (and, at a scale above
+    1, an XSettings daemon announcing it), made the display of this process and its children
+    while the object lives. Never the shared display: a window manager there would change every
+    other test's windows. The manager's own files go to a home folder of its own. */
 class ManagedScreen
 {
 public:
-    explicit ManagedScreen (const Manager& manager)
+    explicit ManagedScreen (const Manager& manager, ScreenSetup setup = {})
     {
         int pipeFds[2];
         if (pipe (pipeFds) != 0)
@@ -635,8 +670,9 @@ public:
         posix_spawn_file_actions_adddup2 (&actions, pipeFds[1], numberFd);
         posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        auto size = std::to_string (setup.width) + "x" + std::to_string (setup.height) + "x24";
         char* xvfbArgs[] = { const_cast<char*> ("Xvfb"), const_cast<char*> ("-displayfd"), const_cast<char*> ("3"),
-                             const_cast<char*> ("-screen"), const_cast<char*> ("0"), const_cast<char*> ("1600x1000x24"),
+                             const_cast<char*> ("-screen"), const_cast<char*> ("0"), size.data(),
                              const_cast<char*> ("-nolisten"), const_cast<char*> ("tcp"), nullptr };
         posix_spawnp (&server.pid, "Xvfb", &actions, nullptr, xvfbArgs, environ);
         posix_spawn_file_actions_destroy (&actions);
@@ -663,11 +699,23 @@ public:
         env.insert (env.end(), { "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config", "XDG_CACHE_HOME=" + home + "/.cache",
                                  "XDG_DATA_HOME=" + home + "/.local/share", "XDG_RUNTIME_DIR=" + home });
         chmod (home.c_str(), 0700);
+        XSession x (name.c_str());
+
+        if (setup.scale > 1)
+        {
+            // The settings daemon first, as a desktop session starts it: every X client reads
+            // the scale when it connects.
+            const auto settingsFile = managerHome.getChildFile ("xsettingsd.conf");
+            settingsFile.replaceWithText ("Gdk/WindowScalingFactor " + juce::String (setup.scale) + "\n");
+            settingsDaemon.start ({ "xsettingsd", "-c", settingsFile.getFullPathName().toStdString() }, {});
+            const auto owner = XInternAtom (x.get(), "_XSETTINGS_S0", False);
+            for (int waited = 0; x.isOpen() && waited < startTimeoutMs && XGetSelectionOwner (x.get(), owner) == None; waited += 50)
+                juce::Thread::sleep (50);
+        }
         managerProcess.start (manager.command, env);
 
         // Managing once it names its check window on the root and, for a manager with a
         // panel of its own, once the panel took its share of the screen.
-        XSession x (name.c_str());
         for (int waited = 0; x.isOpen() && waited < startTimeoutMs && ! managing; waited += 50)
         {
             managing = ! x.longs (DefaultRootWindow (x.get()), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty()
@@ -690,7 +738,7 @@ public:
     const char* getName() const noexcept { return name.c_str(); }
 
 private:
-    ChildProcess server, managerProcess; // the manager dies first
+    ChildProcess server, settingsDaemon, managerProcess; // the manager dies first
     std::string name, previousDisplay;
     bool managing = false;
 };
@@ -745,7 +793,7 @@ private:
 
 struct UnderAWindowManager : ::testing::TestWithParam<std::string>
 {
-    UnderAWindowManager() : manager (managerNamed (GetParam())), screen (manager) {}
+    explicit UnderAWindowManager (ScreenSetup setup = {}) : manager (managerNamed (GetParam())), screen (manager, setup) {}
 
     void SetUp() override
     {
@@ -821,11 +869,23 @@ struct UnderOpenbox : UnderAWindowManager
 {
 };
 
+struct UnderXfwm4 : UnderAWindowManager
+{
+};
+
+/** A 3200 x 2000 screen at a display scale of 2. */
+struct UnderOpenboxAtScale2 : UnderAWindowManager
+{
+    UnderOpenboxAtScale2() : UnderAWindowManager ({ 3200, 2000, 2 }) {}
+};
+
 std::string managerName (const ::testing::TestParamInfo<std::string>& info) { return info.param; }
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P (Managers, UnderAWindowManager, ::testing::Values ("openbox", "kwin", "fluxbox"), managerName);
 INSTANTIATE_TEST_SUITE_P (Managers, UnderOpenbox, ::testing::Values ("openbox"), managerName);
+INSTANTIATE_TEST_SUITE_P (Managers, UnderXfwm4, ::testing::Values ("xfwm4"), managerName);
+INSTANTIATE_TEST_SUITE_P (Managers, UnderOpenboxAtScale2, ::testing::Values ("openbox"), managerName);
 
 // Fresh starts: the whole frame centred in the work area (the screen less the manager's
 // panels) and wholly in it, whatever the manager does with the frame request. Where the
@@ -1085,4 +1145,114 @@ TEST_P (UnderAWindowManager, WindowsLeftLargerThanTheScreenOrMaximisedComeBackIn
         }
         comesBackInTheWorkArea (home, 1401);
     }
+}
+
+// The window's title is where EWMH tools read it, and a tool that closes windows by title
+// (`wmctrl -c`, as desktop scripts and some launchers do) ends the program.
+TEST_P (UnderOpenbox, TheTitleIsReadByEwmhToolsAndClosingByTitleEndsTheProgram)
+{
+    const auto home = homeWithSettings ("managed-title", {});
+    Standalone program (home);
+    const auto p = placed (program, inWorkArea (x->workArea()));
+    ASSERT_NE (p.client, 0u);
+    EXPECT_EQ (x->netWmName (p.client), "Ovelin");
+
+    ChildProcess wmctrl;
+    wmctrl.start ({ "wmctrl", "-c", "Ovelin" }, {});
+    EXPECT_TRUE (program.waitForExit (quitTimeoutMs)) << "closing by title did not end the program";
+}
+
+// xfwm4 maximises a new window whose frame fills the work area, and this window (which offers
+// no maximise) could then never leave that state. A window closed after the manager capped a
+// request larger than the screen comes back in the work area, not maximised, and takes a resize.
+TEST_P (UnderXfwm4, AWindowLeftAsLargeAsTheManagerAllowsComesBackNotMaximisedAndTakesAResize)
+{
+    const auto home = homeWithSettings ("managed-xfwm4", {});
+    int band = 0;
+    {
+        Standalone program (home);
+        const auto p = placed (program, inWorkArea (x->workArea()));
+        ASSERT_NE (p.client, 0u);
+        band = p.bounds.getHeight() - 600;
+        x->askToResize (p.client, 2500, 1400);
+        juce::Thread::sleep (300);
+        const auto large = placed (program, [] (const Placed& now) { return now.bounds.getWidth() > 1400; });
+        EXPECT_GT (large.bounds.getWidth(), 1400) << "the resize did not take";
+        closeAndWait (program, large.client);
+    }
+
+    Standalone program (home);
+    const auto area = x->workArea();
+    const auto p = placed (program, inWorkArea (area));
+    ASSERT_NE (p.client, 0u);
+    EXPECT_TRUE (area.contains (p.outer())) << p.outer().toString() << " in " << area.toString();
+    EXPECT_FALSE (x->hasState (p.client, "_NET_WM_STATE_MAXIMIZED_VERT") || x->hasState (p.client, "_NET_WM_STATE_MAXIMIZED_HORZ"))
+        << "maximised";
+
+    x->askToResize (p.client, 1300, 800 + band);
+    juce::Thread::sleep (300);
+    const auto resized = placed (program, [&] (const Placed& now) { return now.bounds.getWidth() == 1300; });
+    EXPECT_EQ (resized.bounds.getWidth(), 1300);
+    EXPECT_EQ (resized.bounds.getHeight(), 800 + band);
+    closeAndWait (program, resized.client);
+}
+
+// At a display scale of 2 the size hints are the editor's limits (plus the notice band) times
+// the scale, at the start and after a move; a resize below them ends at them and the editor is
+// stored at its least size. A window left reaching past the screen's right edge comes back with
+// its whole frame on the screen (openbox's side borders are half a logical pixel wide).
+TEST_P (UnderOpenboxAtScale2, TheSizeHintsAreTheLimitsTimesTheScaleAndTheFrameStaysOnTheScreen)
+{
+    const auto home = homeWithSettings ("managed-scale2", {});
+    const auto hintsAreTwiceTheLimits = [this] (Window client, int band)
+    {
+        const auto hints = x->limitsOf (client);
+        EXPECT_NEAR (hints.min_width, 2 * 1100, 1);
+        EXPECT_NEAR (hints.min_height, 2 * 600 + band, 1);
+        EXPECT_NEAR (hints.max_width, 2 * 2200, 1);
+        EXPECT_NEAR (hints.max_height, 2 * 1200 + band, 1);
+    };
+
+    int band = 0;
+    {
+        Standalone program (home);
+        const auto p = placed (program, inWorkArea (x->workArea(), true));
+        ASSERT_NE (p.client, 0u);
+        ASSERT_EQ (p.bounds.getWidth(), 2 * 1100) << "not at a display scale of 2";
+        band = p.bounds.getHeight() - 2 * 600;
+        EXPECT_EQ (band, 2 * noticeBandHeight);
+        {
+            SCOPED_TRACE ("at the start");
+            hintsAreTwiceTheLimits (p.client, band);
+        }
+
+        x->askToMove (p.client, 300, 200);
+        juce::Thread::sleep (500);
+        const auto moved = placed (program);
+        EXPECT_EQ (moved.bounds.getPosition(), juce::Point<int> (300, 200));
+        {
+            SCOPED_TRACE ("after a move");
+            hintsAreTwiceTheLimits (moved.client, band);
+        }
+
+        x->askToResize (moved.client, 1800, 1000);
+        juce::Thread::sleep (500);
+        const auto least = placed (program);
+        EXPECT_EQ (least.bounds.getWidth(), 2 * 1100);
+        EXPECT_EQ (least.bounds.getHeight(), 2 * 600 + band);
+
+        // Left reaching 50 px past the screen's right edge.
+        x->askToMove (least.client, x->screen().getRight() - least.bounds.getWidth() + 50, 200);
+        juce::Thread::sleep (500);
+        closeAndWait (program, placed (program).client);
+    }
+    EXPECT_EQ (storedSetting (home, SettingsKeys::editorWidth), "1100");
+    EXPECT_EQ (storedSetting (home, SettingsKeys::editorHeight), "600");
+
+    Standalone program (home);
+    const auto p = placed (program, inWorkArea (x->screen()));
+    ASSERT_NE (p.client, 0u);
+    EXPECT_TRUE (x->screen().contains (p.outer())) << p.outer().toString();
+    EXPECT_LE (x->screen().getRight() - p.outer().getRight(), 4) << p.outer().toString() << ": not moved just onto the screen";
+    hintsAreTwiceTheLimits (p.client, band);
 }
