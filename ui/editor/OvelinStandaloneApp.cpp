@@ -275,7 +275,7 @@ private:
         // place, as the scale times the constrainer's size less the frame in logical pixels:
         // the same limits in its terms are the window's plus the frame divided by the scale.
         // Where that is not a whole pixel, the least size is rounded up and the largest down,
-        // so JUCE's hints are never wider than the limits, and at most a pixel narrower.
+        // so the sizes JUCE's hints allow lie within the limits, at most a pixel short of them.
         if (auto* windowLimits = getConstrainer())
         {
             const auto frame = frameOf (peer);
