@@ -239,10 +239,11 @@ private:
     // The processor the editor belongs to.
     OvelinAudioProcessor& audioProcessor;
 
-    // X events that Xlib read ahead of JUCE reach the editor within a timer tick: in a host
-    // nothing else hands them over (its run loop reports the connection only when it has bytes
-    // to read), and a click read along with a paint's reply waited for the next event. One for
-    // the whole process, shared by every open editor (and the standalone program).
+    // X events that Xlib read ahead of JUCE reach every window of the process within a timer
+    // tick while an editor is open: in a host nothing else hands them over (its run loop reports
+    // the connection only when it has bytes to read), and a click read along with a paint's
+    // reply waited for the next event; in the standalone program a close request did. One for
+    // the whole process, shared by every open editor.
     juce::SharedResourcePointer<X11Window::QueuedEventDispatcher> queuedEvents;
 
     // Keyboard shortcuts; outlives every overlay (the Keys tab clears its capture hook when it dies).

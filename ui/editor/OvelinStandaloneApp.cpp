@@ -455,7 +455,6 @@ public:
         // Installed before the window builds the editor, which offers "Audio Settings..." in
         // its help menu only when an opener exists.
         StandaloneHooks::setAudioSettingsOpener ([this] { showAudioSettings(); });
-        queuedEvents.emplace();
 
         // Four inputs, two outputs: the device opens the reference input too.
         juce::Array<juce::StandalonePluginHolder::PluginInOuts> channels;
@@ -479,7 +478,6 @@ public:
             mainWindow->getPluginHolder()->player.setProcessor (nullptr);
         mainWindow = nullptr;
         adapter = nullptr;
-        queuedEvents.reset();
         deviceSettings.saveIfNeeded();
     }
 
@@ -521,9 +519,6 @@ private:
     StandaloneDeviceSettings deviceSettings { StandaloneDeviceSettings::getDefaultFile() };
     std::unique_ptr<StandaloneSidechainAdapter> adapter;
     std::unique_ptr<OvelinStandaloneWindow> mainWindow; // dies before the adapter
-    // X events of every window of the program that Xlib read ahead (a close request among them);
-    // the one the editor shares while it is open.
-    std::optional<juce::SharedResourcePointer<X11Window::QueuedEventDispatcher>> queuedEvents;
 };
 } // namespace
 

@@ -77,7 +77,6 @@ TEST_F (EditorFixture, AClickReadAheadWithAReplyReachesTheEditorInAnIdleHostWind
     const auto plot = editor.getLocalArea (&editor.getCurrentView(), editor.getCurrentView().getLocalBounds()).getCentre();
     input.moveMouse (hostX + plot.x, hostY + plot.y);
     input.sync (500);
-
     ASSERT_EQ (counter.presses, 0);
 
     input.mouseDown();
