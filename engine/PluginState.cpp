@@ -184,10 +184,28 @@ void sanitiseParameters (juce::ValueTree& parametersTree, const juce::AudioProce
 
         const auto range = parameter->getNormalisableRange();
         auto clamped = juce::jlimit ((double) range.start, (double) range.end, *number);
-        // A stepped parameter (a switch, a choice) holds only its steps; a value between them
-        // kept as it is would be saved as it came and read back as the step it stands for.
         if (range.interval > 0.0f)
+        {
+            // A stepped parameter (a switch, a choice) holds only its steps; a value between them
+            // kept as it is would be saved as it came and read back as the step it stands for.
             clamped = (double) range.snapToLegalValue ((float) clamped);
+        }
+        else
+        {
+            // A continuous parameter holds the value its range maps its normalised position back
+            // to; on a skewed range that may differ in its last bits from the number restored
+            // (93 Hz held as 93.00001), and the saved number would then read back differently
+            // again. The number is taken to the value the parameter settles at.
+            auto held = (float) clamped;
+            for (int step = 0; step < 8; ++step)
+            {
+                const auto settled = range.convertFrom0to1 (range.convertTo0to1 (held));
+                if (settled == held)
+                    break;
+                held = settled;
+            }
+            clamped = (double) held;
+        }
         if (clamped != *number || ! isNumericValue (child.getProperty (valueProperty)))
             child.setProperty (valueProperty, exactValue (clamped), nullptr);
     }
