@@ -29,6 +29,18 @@ auto& xlib() { return *juce::X11Symbols::getInstance(); }
 
 int physical (int logical, double scale) { return std::max (1, juce::roundToInt (logical * scale)); }
 
+/** The least and largest client size in X's pixels, as the size hints hold them. */
+struct PhysicalLimits
+{
+    int minWidth, minHeight, maxWidth, maxHeight;
+};
+
+PhysicalLimits physicalLimits (juce::Rectangle<int> minimum, juce::Rectangle<int> maximum, double scale)
+{
+    return { physical (minimum.getWidth(), scale), physical (minimum.getHeight(), scale),
+             physical (maximum.getWidth(), scale), physical (maximum.getHeight(), scale) };
+}
+
 /** A window's property of 32-bit items (CARDINAL, ATOM, WINDOW), at most `most` of them; empty
     when absent or of another type. */
 std::vector<long> longsOf (::Display* display, ::Window window, const char* name, ::Atom type, long most)
@@ -107,13 +119,30 @@ void setSizeLimits (juce::ComponentPeer& peer, juce::Rectangle<int> minimum, juc
     hints->y = juce::roundToInt (bounds.getY() * scale);
     hints->width = physical (bounds.getWidth(), scale);
     hints->height = physical (bounds.getHeight(), scale);
-    hints->min_width = physical (minimum.getWidth(), scale);
-    hints->min_height = physical (minimum.getHeight(), scale);
-    hints->max_width = physical (maximum.getWidth(), scale);
-    hints->max_height = physical (maximum.getHeight(), scale);
+    const auto limits = physicalLimits (minimum, maximum, scale);
+    hints->min_width = limits.minWidth;
+    hints->min_height = limits.minHeight;
+    hints->max_width = limits.maxWidth;
+    hints->max_height = limits.maxHeight;
     xlib().xSetWMNormalHints (display, window, hints);
     xlib().xFree (hints);
     xlib().xFlush (display);
+}
+
+bool hasSizeLimits (juce::ComponentPeer& peer, juce::Rectangle<int> minimum, juce::Rectangle<int> maximum)
+{
+    ::Window window = 0;
+    auto* display = displayOf (peer, window);
+    if (display == nullptr)
+        return true; // nothing to put back
+
+    const auto limits = physicalLimits (minimum, maximum, peer.getPlatformScaleFactor());
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    // The property as ICCCM lays it out: the flags, four obsolete items (place and size),
+    // then the least and the largest width and height.
+    const auto hints = longsOf (display, window, "WM_NORMAL_HINTS", XA_WM_SIZE_HINTS, 9);
+    return hints.size() == 9 && (hints[0] & (PMinSize | PMaxSize)) == (PMinSize | PMaxSize)
+           && hints[5] == limits.minWidth && hints[6] == limits.minHeight && hints[7] == limits.maxWidth && hints[8] == limits.maxHeight;
 }
 
 bool requestFrameExtents (juce::ComponentPeer& peer)

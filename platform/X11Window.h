@@ -26,6 +26,12 @@ namespace X11Window
     the window smaller or larger than that. */
 void setSizeLimits (juce::ComponentPeer& peer, juce::Rectangle<int> minimum, juce::Rectangle<int> maximum);
 
+/** Whether the window's size hints hold these limits now. JUCE replaces the hints with bare
+    position and size hints whenever it sets the window's bounds, also where they stay as they
+    were (as when it makes its paint buffer anew), and tells the program nothing of it: a look
+    at the hints finds out. One request with a reply. */
+bool hasSizeLimits (juce::ComponentPeer& peer, juce::Rectangle<int> minimum, juce::Rectangle<int> maximum);
+
 /** Asks the window manager for the frame it will put around this window once mapped
     (_NET_REQUEST_FRAME_EXTENTS). The answer arrives as the window's _NET_FRAME_EXTENTS, which
     JUCE reads into ComponentPeer::getFrameSizeIfPresent. False when no answer will come: no

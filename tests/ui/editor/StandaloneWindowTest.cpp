@@ -35,6 +35,12 @@
 
 extern char** environ;
 
+namespace juce
+{
+// Sizes in failure messages as numbers (found by the test framework beside the type).
+inline void PrintTo (const Point<int>& p, std::ostream* os) { *os << p.x << " x " << p.y; }
+} // namespace juce
+
 using ovelin::test::XTestInput;
 
 namespace
@@ -643,13 +649,34 @@ const Manager& managerNamed (const std::string& name)
     return managers.front();
 }
 
-/** The screen a managed test runs on: its size in pixels, and the display scale that the
-    desktop's settings daemon announces (GNOME's and Xfce's 200 % scaling), 1 for none. */
+/** The screen a managed test runs on: its size in pixels, the display scale that the
+    desktop's settings daemon announces (GNOME's and Xfce's 200 % scaling), 1 for none, and
+    for openbox the size of its title font (which sets the height of its title bar), 0 for the
+    manager's own settings. */
 struct ScreenSetup
 {
     int width = 1600, height = 1000;
     int scale = 1;
+    int openboxTitlePoints = 0;
 };
+
+/** An openbox configuration whose window titles are in JetBrains Mono (which setup installs)
+    at that size: the frame's height then depends on no font this machine happens to have. */
+juce::String openboxConfigWithTitlesAt (int points)
+{
+    const auto font = [points] (const char* place)
+    {
+        return juce::String ("    <font place=\"") + place + "\"><name>JetBrains Mono</name><size>" + juce::String (points)
+               + "</size><weight>bold</weight></font>\n";
+    };
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+           "  <theme>\n"
+           "    <name>Clearlooks</name>\n"
+           + font ("ActiveWindow") + font ("InactiveWindow")
+           + "  </theme>\n"
+             "</openbox_config>\n";
+}
 
 /** A screen of this test's own (Xvfb) with a window manager managing it (and, at a scale above
     1, an XSettings daemon announcing it), made the display of this process and its children
@@ -712,7 +739,14 @@ public:
             for (int waited = 0; x.isOpen() && waited < startTimeoutMs && XGetSelectionOwner (x.get(), owner) == None; waited += 50)
                 juce::Thread::sleep (50);
         }
-        managerProcess.start (manager.command, env);
+        auto command = manager.command;
+        if (setup.openboxTitlePoints > 0)
+        {
+            const auto config = managerHome.getChildFile ("rc.xml");
+            config.replaceWithText (openboxConfigWithTitlesAt (setup.openboxTitlePoints));
+            command.insert (command.end(), { "--config-file", config.getFullPathName().toStdString() });
+        }
+        managerProcess.start (command, env);
 
         // Managing once it names its check window on the root and, for a manager with a
         // panel of its own, once the panel took its share of the screen.
@@ -791,9 +825,11 @@ private:
     std::vector<Window> unmapped;
 };
 
-struct UnderAWindowManager : ::testing::TestWithParam<std::string>
+/** A test on a screen of its own under a window manager, for tests of any parameter. */
+template <typename Param>
+struct OnAManagedScreen : ::testing::TestWithParam<Param>
 {
-    explicit UnderAWindowManager (ScreenSetup setup = {}) : manager (managerNamed (GetParam())), screen (manager, setup) {}
+    OnAManagedScreen (const Manager& managerToRun, ScreenSetup setup) : manager (managerToRun), screen (manager, setup) {}
 
     void SetUp() override
     {
@@ -864,6 +900,12 @@ struct UnderAWindowManager : ::testing::TestWithParam<std::string>
     std::unique_ptr<XSession> x;
 };
 
+/** Under the manager the parameter names. */
+struct UnderAWindowManager : OnAManagedScreen<std::string>
+{
+    UnderAWindowManager() : OnAManagedScreen (managerNamed (GetParam()), {}) {}
+};
+
 /** What only one manager needs to show. */
 struct UnderOpenbox : UnderAWindowManager
 {
@@ -873,19 +915,34 @@ struct UnderXfwm4 : UnderAWindowManager
 {
 };
 
-/** A 3200 x 2000 screen at a display scale of 2. */
-struct UnderOpenboxAtScale2 : UnderAWindowManager
+/** Openbox's frame with its title font at a size: JUCE keeps the frame in logical pixels, each
+    side cut to whole ones (at a display scale of 2, openbox's 1, 1, 22, 5 px are 0, 0, 11, 2),
+    and at 8 pt their sum top and bottom is odd, at 9 pt even. */
+struct TitleFont
 {
-    UnderOpenboxAtScale2() : UnderAWindowManager ({ 3200, 2000, 2 }) {}
+    const char* name;
+    int points;
+    bool oddLogicalFrame;
+};
+
+void PrintTo (const TitleFont& font, std::ostream* os) { *os << font.name; }
+
+/** A 4800 x 2800 screen at a display scale of 2, under openbox with that title font. */
+struct UnderOpenboxAtScale2 : OnAManagedScreen<TitleFont>
+{
+    UnderOpenboxAtScale2() : OnAManagedScreen (managerNamed ("openbox"), { 4800, 2800, 2, GetParam().points }) {}
 };
 
 std::string managerName (const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+std::string titleFontName (const ::testing::TestParamInfo<TitleFont>& info) { return info.param.name; }
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P (Managers, UnderAWindowManager, ::testing::Values ("openbox", "kwin", "fluxbox"), managerName);
 INSTANTIATE_TEST_SUITE_P (Managers, UnderOpenbox, ::testing::Values ("openbox"), managerName);
 INSTANTIATE_TEST_SUITE_P (Managers, UnderXfwm4, ::testing::Values ("xfwm4"), managerName);
-INSTANTIATE_TEST_SUITE_P (Managers, UnderOpenboxAtScale2, ::testing::Values ("openbox"), managerName);
+INSTANTIATE_TEST_SUITE_P (TitleFonts, UnderOpenboxAtScale2,
+                          ::testing::Values (TitleFont { "oddFrame", 8, true }, TitleFont { "evenFrame", 9, false }),
+                          titleFontName);
 
 // Fresh starts: the whole frame centred in the work area (the screen less the manager's
 // panels) and wholly in it, whatever the manager does with the frame request. Where the
@@ -1197,33 +1254,38 @@ TEST_P (UnderXfwm4, AWindowLeftAsLargeAsTheManagerAllowsComesBackNotMaximisedAnd
     closeAndWait (program, resized.client);
 }
 
-// At a display scale of 2 the size hints are the editor's limits (plus the notice band) times
-// the scale, at the start and after a move; a resize below them ends at them and the editor is
-// stored at its least size. A window left reaching past the screen's right edge comes back with
-// its whole frame on the screen (openbox's side borders are half a logical pixel wide).
-TEST_P (UnderOpenboxAtScale2, TheSizeHintsAreTheLimitsTimesTheScaleAndTheFrameStaysOnTheScreen)
+// At a display scale of 2 the window reaches exactly the editor's limits (plus the notice band)
+// times the scale, whatever the parity of the manager's frame: the size hints are those, at the
+// start and after a move; the first start, a resize below the limits and one past them end
+// exactly at them, and the editor is stored at its largest size. A window left reaching past
+// the screen's right edge comes back with its whole frame on the screen (openbox's side
+// borders are half a logical pixel wide).
+TEST_P (UnderOpenboxAtScale2, TheWindowReachesExactlyTheLimitsTimesTheScaleAndItsFrameStaysOnTheScreen)
 {
-    const auto home = homeWithSettings ("managed-scale2", {});
-    const auto hintsAreTwiceTheLimits = [this] (Window client, int band)
+    constexpr int band = 2 * noticeBandHeight;
+    const juce::Point<int> least (2 * 1100, 2 * 600 + band), largest (2 * 2200, 2 * 1200 + band);
+    const auto hintsAreTwiceTheLimits = [&] (Window client)
     {
         const auto hints = x->limitsOf (client);
-        EXPECT_NEAR (hints.min_width, 2 * 1100, 1);
-        EXPECT_NEAR (hints.min_height, 2 * 600 + band, 1);
-        EXPECT_NEAR (hints.max_width, 2 * 2200, 1);
-        EXPECT_NEAR (hints.max_height, 2 * 1200 + band, 1);
+        EXPECT_EQ (juce::Point<int> (hints.min_width, hints.min_height), least);
+        EXPECT_EQ (juce::Point<int> (hints.max_width, hints.max_height), largest);
     };
+    const auto sized = [] (juce::Point<int> size) { return [size] (const Placed& now) { return now.bounds.getWidth() == size.x && now.bounds.getHeight() == size.y; }; };
 
-    int band = 0;
+    const auto home = homeWithSettings (juce::String ("managed-scale2-") + GetParam().name, {});
     {
         Standalone program (home);
-        const auto p = placed (program, inWorkArea (x->workArea(), true));
+        const auto area = x->workArea();
+        const auto p = placed (program, [&] (const Placed& now) { return inWorkArea (area, true) (now) && sized (least) (now); });
         ASSERT_NE (p.client, 0u);
-        ASSERT_EQ (p.bounds.getWidth(), 2 * 1100) << "not at a display scale of 2";
-        band = p.bounds.getHeight() - 2 * 600;
-        EXPECT_EQ (band, 2 * noticeBandHeight);
+        // JUCE cuts each side of the frame to whole logical pixels.
+        const int logicalFrame = p.frame.getTop() / 2 + p.frame.getBottom() / 2;
+        ASSERT_EQ (logicalFrame % 2 == 1, GetParam().oddLogicalFrame)
+            << "the title font gave a frame of top " << p.frame.getTop() << ", bottom " << p.frame.getBottom() << ": not the case wanted";
+        EXPECT_EQ (juce::Point<int> (p.bounds.getWidth(), p.bounds.getHeight()), least) << "at the first start";
         {
             SCOPED_TRACE ("at the start");
-            hintsAreTwiceTheLimits (p.client, band);
+            hintsAreTwiceTheLimits (p.client);
         }
 
         x->askToMove (p.client, 300, 200);
@@ -1232,27 +1294,40 @@ TEST_P (UnderOpenboxAtScale2, TheSizeHintsAreTheLimitsTimesTheScaleAndTheFrameSt
         EXPECT_EQ (moved.bounds.getPosition(), juce::Point<int> (300, 200));
         {
             SCOPED_TRACE ("after a move");
-            hintsAreTwiceTheLimits (moved.client, band);
+            hintsAreTwiceTheLimits (moved.client);
         }
 
-        x->askToResize (moved.client, 1800, 1000);
-        juce::Thread::sleep (500);
-        const auto least = placed (program);
-        EXPECT_EQ (least.bounds.getWidth(), 2 * 1100);
-        EXPECT_EQ (least.bounds.getHeight(), 2 * 600 + band);
+        const struct
+        {
+            const char* what;
+            juce::Point<int> asked, expected;
+        } resizes[] = {
+            { "below the limits", { 2000, 1000 }, least },
+            { "past the limits", { 5000, 3000 }, largest },
+        };
+        for (const auto& r : resizes)
+        {
+            SCOPED_TRACE (r.what);
+            x->askToResize (moved.client, r.asked.x, r.asked.y);
+            juce::Thread::sleep (500);
+            const auto now = placed (program, sized (r.expected));
+            EXPECT_EQ (juce::Point<int> (now.bounds.getWidth(), now.bounds.getHeight()), r.expected);
+            EXPECT_TRUE (x->screen().contains (now.outer())) << now.outer().toString();
+        }
 
         // Left reaching 50 px past the screen's right edge.
-        x->askToMove (least.client, x->screen().getRight() - least.bounds.getWidth() + 50, 200);
+        x->askToMove (moved.client, x->screen().getRight() - largest.x + 50, 200);
         juce::Thread::sleep (500);
         closeAndWait (program, placed (program).client);
     }
-    EXPECT_EQ (storedSetting (home, SettingsKeys::editorWidth), "1100");
-    EXPECT_EQ (storedSetting (home, SettingsKeys::editorHeight), "600");
+    EXPECT_EQ (storedSetting (home, SettingsKeys::editorWidth), "2200");
+    EXPECT_EQ (storedSetting (home, SettingsKeys::editorHeight), "1200");
 
     Standalone program (home);
     const auto p = placed (program, inWorkArea (x->screen()));
     ASSERT_NE (p.client, 0u);
     EXPECT_TRUE (x->screen().contains (p.outer())) << p.outer().toString();
     EXPECT_LE (x->screen().getRight() - p.outer().getRight(), 4) << p.outer().toString() << ": not moved just onto the screen";
-    hintsAreTwiceTheLimits (p.client, band);
+    EXPECT_EQ (juce::Point<int> (p.bounds.getWidth(), p.bounds.getHeight()), largest);
+    hintsAreTwiceTheLimits (p.client);
 }
