@@ -3,6 +3,7 @@
 
 #include "engine/OvelinAudioProcessor.h"
 #include "engine/SettingsStore.h"
+#include "platform/X11ErrorGuard.h"
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/StandaloneHooks.h"
 #include "ui/look/SiteLinks.h"
@@ -51,6 +52,10 @@ OvelinAudioProcessorEditor::OvelinAudioProcessorEditor (OvelinAudioProcessor& p)
       presetManager (p.parameters),
       footerBar (p, p.parameters, &spectrumView, &scopeView)
 {
+    // Before the editor's window exists: no X error of JUCE's connection may reach the
+    // process's handler, which in a host is the host's (GDK's ends the host).
+    X11ErrorGuard::installOnJuceConnection();
+
     // Theme: the palette is in force (see lnfHolder); the editor and its children draw with
     // the program's look-and-feel.
     if (&getLookAndFeel() != &lnfHolder->lookAndFeel)

@@ -1,12 +1,16 @@
 // The editor as a plug-in host shows it: inside a window of the host's (here a window of this
 // test's own X connection, as a host process has its own), clicked with real X input (XTest)
-// while nothing else happens on the screen.
+// while nothing else happens on the screen, and torn down with it.
 #include "platform/X11Window.h"
+#include "support/JuceFocusQueryHook.h"
 #include "support/XTestInput.h"
 #include "ui/editor/EditorTestSupport.h"
 
 #include <X11/Xlib.h>
 
+#include <vector>
+
+using ovelin::test::JuceFocusQueryHook;
 using ovelin::test::XTestInput;
 
 namespace
@@ -37,11 +41,55 @@ public:
     {
         if (display == nullptr)
             return;
-        XDestroyWindow (display, window);
+        destroy();
         XCloseDisplay (display);
     }
 
     Window get() const noexcept { return window; }
+    Display* connection() const noexcept { return display; }
+
+    /** Gives the window the input focus once it is viewable (a window manager maps it when it
+        likes); false if it never became so. */
+    bool focus()
+    {
+        for (int waited = 0; waited < 2000; waited += 20)
+        {
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable)
+            {
+                XSetInputFocus (display, window, RevertToParent, CurrentTime);
+                XSync (display, False);
+                return true;
+            }
+            juce::Thread::sleep (20);
+        }
+        return false;
+    }
+
+    /** Sends an XEmbed message to a window embedded in this one, as an embedder does. */
+    void sendXEmbed (Window embedded, long message)
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = embedded;
+        event.xclient.message_type = XInternAtom (display, "_XEMBED", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = CurrentTime;
+        event.xclient.data.l[1] = message;
+        XSendEvent (display, embedded, False, NoEventMask, &event);
+        XSync (display, False);
+    }
+
+    /** Destroys the window (and whatever is embedded in it) now, as a host closing it does;
+        the connection stays open. */
+    void destroy()
+    {
+        if (window == 0)
+            return;
+        XDestroyWindow (display, window);
+        XSync (display, False);
+        window = 0;
+    }
 
 private:
     Display* display;
@@ -50,6 +98,47 @@ private:
 
 /** JUCE's message loop alone: no event is sent to wake a window (XTestInput::pump would). */
 void runMessageLoopFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+/** The host process's X error handler, set as a host sets it: for the whole process, long
+    before a plug-in's editor opens. Every error that reaches it is recorded (GDK's handler
+    ends the program instead). The handler found is put back when this dies. */
+class HostErrorHandler
+{
+public:
+    struct Error
+    {
+        Display* display;
+        int code, request;
+    };
+
+    HostErrorHandler() : found (XSetErrorHandler (record)) { errors().clear(); }
+    ~HostErrorHandler() { XSetErrorHandler (found); }
+
+    static std::vector<Error>& errors()
+    {
+        static std::vector<Error> seen;
+        return seen;
+    }
+
+    /** Whether the process's handler is this one (it can only be read by setting another). */
+    static bool isInPlace()
+    {
+        const auto current = XSetErrorHandler (record);
+        XSetErrorHandler (current);
+        return current == record;
+    }
+
+private:
+    static int record (Display* display, XErrorEvent* event)
+    {
+        errors().push_back ({ display, event->error_code, event->request_code });
+        return 0;
+    }
+
+    XErrorHandler found;
+};
+
+constexpr long xembedFocusIn = 4; // XEmbed's XEMBED_FOCUS_IN
 } // namespace
 
 // Xlib reads a click into its queue when the editor makes a request with a reply just after the
@@ -90,4 +179,61 @@ TEST_F (EditorFixture, AClickReadAheadWithAReplyReachesTheEditorInAnIdleHostWind
 
     editor.removeMouseListener (&counter);
     editor.removeFromDesktop();
+}
+
+// A host closes its window while an XEmbed focus message for the editor waits to be handled.
+// JUCE, handling it, asks the server where the focus is and walks up from that window; here the
+// host destroys its window (the editor's with it) right after the server answered, as its or
+// the window manager's requests may overtake JUCE's in a host. JUCE's next request about that
+// window fails, then its paints into the editor's window and its destroying of it when the
+// host removes the view. None of those errors may reach the host's handler (GDK's would end
+// the host); the host's handler stays in place; the host's own errors still reach it.
+TEST_F (EditorFixture, ErrorsOfTheEditorsConnectionNeverReachTheHostsHandlerWhenTheHostWindowGoes)
+{
+    // A JUCE program of its own would have set JUCE's handler; a host process has its own.
+    ASSERT_FALSE (juce::JUCEApplicationBase::isStandaloneApp());
+    HostErrorHandler hostHandler;
+
+    auto& editor = open();
+    HostWindow host (60, 40, editor.getWidth(), editor.getHeight());
+    ASSERT_NE (host.get(), 0u) << "no X display";
+    editor.addToDesktop (0, (void*) (juce::pointer_sized_uint) host.get());
+    editor.setVisible (true);
+    ASSERT_NE (editor.getPeer(), nullptr);
+    const auto editorWindow = (Window) (juce::pointer_sized_uint) editor.getPeer()->getNativeHandle();
+
+    // The host's window has the focus, as it had when the close button of its frame was pressed.
+    ASSERT_TRUE (host.focus()) << "the host's window never became viewable";
+    runMessageLoopFor (100);
+
+    const auto hostWindow = host.get();
+    JuceFocusQueryHook teardown ([&host, hostWindow] (unsigned long focused)
+                                 {
+                                     if (focused == hostWindow)
+                                         host.destroy();
+                                 });
+    host.sendXEmbed (editorWindow, xembedFocusIn);
+    for (int waited = 0; waited < 5000 && ! teardown.hasRun(); waited += 20)
+        runMessageLoopFor (20);
+    ASSERT_TRUE (teardown.hasRun()) << "JUCE never asked where the focus is";
+    ASSERT_EQ (host.get(), 0u) << "the focus was not on the host's window when JUCE asked";
+
+    runMessageLoopFor (300); // the editor keeps painting into its window, gone with the host's
+    editor.removeFromDesktop(); // the host removes the view: JUCE destroys a window that is gone
+    close();
+    runMessageLoopFor (100);
+
+    for (const auto& error : HostErrorHandler::errors())
+        ADD_FAILURE() << "X error " << error.code << " of request " << error.request << " reached the host's handler"
+                      << (error.display == host.connection() ? " from the host's connection" : " from the editor's connection");
+    EXPECT_TRUE (HostErrorHandler::isInPlace()) << "the host's X error handler was replaced";
+
+    // The host's own errors still reach it: a request about its window that is gone.
+    HostErrorHandler::errors().clear();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    EXPECT_EQ (XQueryTree (host.connection(), hostWindow, &root, &parent, &children, &count), 0);
+    ASSERT_EQ (HostErrorHandler::errors().size(), 1u);
+    EXPECT_EQ (HostErrorHandler::errors()[0].display, host.connection());
+    EXPECT_EQ (HostErrorHandler::errors()[0].code, BadWindow);
 }
