@@ -9,7 +9,7 @@
     its requests. Handling an XEmbed focus message it walks up from the focused window with
     XQueryTree, and a host that closes its window while the window manager takes the frame away
     leaves it asking about a window that is gone; the editor's own window may go with the host's
-    before the editor is removed, and JUCE then paints into it and destroys it again. A check
+    before the editor is removed, and JUCE then still asks about it and destroys it again. A check
     before each request would only narrow the race; the server decides the order.
 
     So the errors are dropped at the connection itself. Xlib lets each connection turn each

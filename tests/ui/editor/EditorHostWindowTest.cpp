@@ -185,8 +185,8 @@ TEST_F (EditorFixture, AClickReadAheadWithAReplyReachesTheEditorInAnIdleHostWind
 // JUCE, handling it, asks the server where the focus is and walks up from that window; here the
 // host destroys its window (the editor's with it) right after the server answered, as its or
 // the window manager's requests may overtake JUCE's in a host. JUCE's next request about that
-// window fails, then its paints into the editor's window and its destroying of it when the
-// host removes the view. None of those errors may reach the host's handler (GDK's would end
+// window fails, then its further requests about the editor's window, gone with the host's, and
+// its destroying of it when the host removes the view. None of those errors may reach the host's handler (GDK's would end
 // the host); the host's handler stays in place; the host's own errors still reach it.
 TEST_F (EditorFixture, ErrorsOfTheEditorsConnectionNeverReachTheHostsHandlerWhenTheHostWindowGoes)
 {
@@ -218,7 +218,7 @@ TEST_F (EditorFixture, ErrorsOfTheEditorsConnectionNeverReachTheHostsHandlerWhen
     ASSERT_TRUE (teardown.hasRun()) << "JUCE never asked where the focus is";
     ASSERT_EQ (host.get(), 0u) << "the focus was not on the host's window when JUCE asked";
 
-    runMessageLoopFor (300); // the editor keeps painting into its window, gone with the host's
+    runMessageLoopFor (300); // JUCE goes on with the editor's window, gone with the host's
     editor.removeFromDesktop(); // the host removes the view: JUCE destroys a window that is gone
     close();
     runMessageLoopFor (100);
