@@ -186,8 +186,9 @@ TEST_F (EditorFixture, AClickReadAheadWithAReplyReachesTheEditorInAnIdleHostWind
 // host destroys its window (the editor's with it) right after the server answered, as its or
 // the window manager's requests may overtake JUCE's in a host. JUCE's next request about that
 // window fails, then its further requests about the editor's window, gone with the host's, and
-// its destroying of it when the host removes the view. None of those errors may reach the host's handler (GDK's would end
-// the host); the host's handler stays in place; the host's own errors still reach it.
+// its destroying of it when the host removes the view. None of those errors may reach the
+// host's handler (GDK's would end the host); the host's handler stays in place; the host's own
+// errors still reach it.
 TEST_F (EditorFixture, ErrorsOfTheEditorsConnectionNeverReachTheHostsHandlerWhenTheHostWindowGoes)
 {
     // A JUCE program of its own would have set JUCE's handler; a host process has its own.
