@@ -11,7 +11,7 @@ build-essential cmake ninja-build pkg-config ccache git
 juce-modules-source
 libasound2-dev libjack-jackd2-dev
 libfreetype-dev libfontconfig1-dev
-libx11-dev libxtst-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev libgl-dev
+libx11-dev libxcb1-dev libxtst-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev libgl-dev
 libcurl4-openssl-dev ca-certificates
 libflac-dev libvorbis-dev libogg-dev
 libpng-dev libjpeg-dev zlib1g-dev

@@ -1,13 +1,19 @@
 // The standalone program's application: JUCE's standalone window and plug-in holder, with
 // the four device inputs the reference input needs, the audio settings reachable from the
-// editor's help menu, and the system's title bar (the editor switches it on). Compiled into
-// the standalone program only (JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP).
+// editor's help menu, and the system's title bar (the editor switches it on); it ends with a
+// clear message where there is no X display, and saves what closing its window saves however
+// the session ends it. Compiled into the standalone program only
+// (JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP).
 #include "platform/Folders.h"
+#include "platform/QuitSignals.h"
+#include "platform/X11Display.h"
 #include "platform/X11Window.h"
 #include "ui/editor/OvelinStandaloneWindow.h"
 #include "ui/editor/StandaloneDeviceSettings.h"
 #include "ui/editor/StandaloneHooks.h"
 #include "ui/editor/StandaloneSidechainAdapter.h"
+
+#include <cstdio>
 
 namespace
 {
@@ -64,6 +70,22 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // Without a display JUCE would open the audio device, then show nothing or crash
+        // placing the window: the user is told at once, and nothing is opened or written.
+        if (const auto reason = X11Display::unusableReason (JucePlugin_Name))
+        {
+            std::fprintf (stderr, "%s\n", reason->c_str());
+            setApplicationReturnValue (1);
+            quit();
+            return;
+        }
+
+        // Ctrl+C, the session's end and a closed terminal end the program as its window's
+        // close button does.
+        QuitSignals::install ([this] { systemRequestedQuit(); });
+        // The server gone: what needs no server is saved before the program ends.
+        X11Display::onConnectionLost ([this] { saveWithoutTheServer(); });
+
         // Installed before the window builds the editor, which offers "Audio Settings..." in
         // its help menu only when an opener exists.
         StandaloneHooks::setAudioSettingsOpener ([this] { showAudioSettings(); });
@@ -85,12 +107,14 @@ public:
 
     void shutdown() override
     {
+        QuitSignals::remove();
         StandaloneHooks::setAudioSettingsOpener ({});
         if (mainWindow != nullptr)
             mainWindow->getPluginHolder()->player.setProcessor (nullptr);
         mainWindow = nullptr;
         adapter = nullptr;
         deviceSettings.saveIfNeeded();
+        X11Display::onConnectionLost ({}); // nothing left to save, and this object dies next
     }
 
     void systemRequestedQuit() override
@@ -113,6 +137,25 @@ public:
     }
 
 private:
+    /** What quitting saves, where the X server is gone: the plug-in state, the window's place
+        as last known and the audio device setup. Touches no window: the connection is dead. */
+    void saveWithoutTheServer()
+    {
+        if (mainWindow != nullptr)
+        {
+            auto* holder = mainWindow->getPluginHolder();
+            holder->savePluginState();
+            if (auto* props = holder->settings.get())
+            {
+                // As JUCE's window stores them when it closes.
+                props->setValue ("windowX", mainWindow->getX());
+                props->setValue ("windowY", mainWindow->getY());
+            }
+            holder->saveAudioDeviceState();
+        }
+        deviceSettings.saveIfNeeded();
+    }
+
     void showAudioSettings()
     {
         if (mainWindow == nullptr)
