@@ -1,6 +1,6 @@
 // JUCE's X11 declarations (its window system and display) are public only with this switch,
-// set before the module header is read (the file is built without the library's precompiled
-// header for that reason).
+// set before the module header is read (the standalone target that builds this file has no
+// precompiled header that could read it first).
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "platform/X11Display.h"
 
