@@ -11,7 +11,6 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <functional>
 #include <map>
 #include <optional>
 
@@ -43,9 +42,6 @@ std::vector<std::string> everythingIn (const juce::File& folder)
     std::sort (paths.begin(), paths.end());
     return paths;
 }
-
-/** The program's own device file in that home (JUCE's properties format). */
-juce::File deviceFileIn (const juce::File& home) { return home.getChildFile (".config/Ovelin.settings"); }
 
 /** The display state's channel mode in the plug-in state the program stored in that home;
     none when there is no state, or none that reads. */
@@ -134,41 +130,11 @@ TEST (StandaloneWithoutADisplay, SaysSoAndEndsWithoutWritingAnything)
     }
 }
 
-namespace
-{
-/** Under openbox on a screen of the test's own, as a desktop session runs the program. */
-struct StandaloneSessionEnd : ::testing::Test
-{
-    /** The program's client window once its place has held still (and is as wanted). */
-    struct Placed
-    {
-        Window client = 0;
-        juce::Rectangle<int> bounds;
-    };
-
-    static Placed placed (XSession& x, Standalone& program, const std::function<bool (juce::Rectangle<int>)>& wanted)
-    {
-        Placed last;
-        for (int held = 0, waited = 0; waited < startTimeoutMs && held < 1000; waited += 50)
-        {
-            Placed now;
-            now.client = x.findWindow (program.getPid(), "Ovelin");
-            if (now.client != 0)
-                now.bounds = x.geometry (now.client);
-            held = now.client != 0 && now.client == last.client && now.bounds == last.bounds && wanted (now.bounds) ? held + 50 : 0;
-            last = now;
-            juce::Thread::sleep (50);
-        }
-        return last;
-    }
-};
-} // namespace
-
 // Ended by SIGINT (Ctrl+C), SIGTERM (the session's or a service manager's end), SIGHUP (its
 // terminal closed), the program saves what closing its window saves and exits 0; when its X
 // server ends, it saves what it can without the server and exits. Either way the next start
 // has the state it left (the channel mode, which only the plug-in state keeps) and its place.
-TEST_F (StandaloneSessionEnd, SavesWhatClosingSavesHoweverTheSessionEndsIt)
+TEST (StandaloneSessionEnd, SavesWhatClosingSavesHoweverTheSessionEndsIt)
 {
     constexpr int serverStops = 0; // no signal: the X server is stopped
     const struct
@@ -198,7 +164,7 @@ TEST_F (StandaloneSessionEnd, SavesWhatClosingSavesHoweverTheSessionEndsIt)
                 // whose connection breaks.
                 XSession x (screen->getName());
                 ASSERT_TRUE (x.isOpen());
-                const auto first = placed (x, program, [] (auto) { return true; });
+                const auto first = placedWindow (x, program);
                 ASSERT_NE (first.client, 0u) << "the program's window did not appear";
 
                 // Tab steps the channel mode (M/S to L/R), S the slope. The slope is stored at
@@ -213,7 +179,7 @@ TEST_F (StandaloneSessionEnd, SavesWhatClosingSavesHoweverTheSessionEndsIt)
                     << "the keys did nothing";
 
                 x.askToMove (first.client, leftAt.x, leftAt.y);
-                const auto moved = placed (x, program, [&] (auto bounds) { return bounds.getPosition() == leftAt; });
+                const auto moved = placedWindow (x, program, [&] (const Placed& now) { return now.bounds.getPosition() == leftAt; });
                 ASSERT_EQ (moved.bounds.getPosition(), leftAt);
             }
 
@@ -237,7 +203,7 @@ TEST_F (StandaloneSessionEnd, SavesWhatClosingSavesHoweverTheSessionEndsIt)
         }
         XSession x (screen->getName());
         Standalone program (home);
-        const auto again = placed (x, program, [&] (auto bounds) { return bounds.getPosition() == leftAt; });
+        const auto again = placedWindow (x, program, [&] (const Placed& now) { return now.bounds.getPosition() == leftAt; });
         ASSERT_NE (again.client, 0u);
         EXPECT_EQ (again.bounds.getPosition(), leftAt);
         x.askToClose (again.client);

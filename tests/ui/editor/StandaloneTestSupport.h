@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <optional>
 #include <spawn.h>
@@ -484,6 +485,51 @@ inline juce::String storedSetting (const juce::File& home, const char* key)
             return e->getStringAttribute ("val");
     return {};
 }
+
+/** The program's client window under a window manager, its frame's extents and the frame on
+    the screen. */
+struct Placed
+{
+    Window client = 0;
+    juce::Rectangle<int> bounds; // the client area
+    juce::BorderSize<int> frame;
+    juce::Rectangle<int> outer() const { return frame.addedTo (bounds); }
+};
+
+// How long a place holds still before it counts.
+inline constexpr int placedAfterMs = 1000;
+
+/** The program's window once the manager and the program are done placing it: its place
+    has held still for a while and is as wanted. The program moves its window once the
+    manager's place has held still, which on a loaded machine may come a second or more
+    after the window appeared; a place that is not as wanted is waited out, up to the time
+    a start may take, and then returned as it is (for the test to report). */
+inline Placed placedWindow (const XSession& x, Standalone& program, const std::function<bool (const Placed&)>& wanted = {})
+{
+    EXPECT_TRUE (program.started());
+    Placed last;
+    for (int held = 0, waited = 0; waited < startTimeoutMs; waited += 50)
+    {
+        Placed now;
+        now.client = x.findWindow (program.getPid(), "Ovelin");
+        if (now.client != 0)
+        {
+            now.bounds = x.geometry (now.client);
+            now.frame = x.frameOf (now.client);
+        }
+        const bool same = now.client != 0 && now.client == last.client && now.bounds == last.bounds && now.frame == last.frame;
+        held = same && (! wanted || wanted (now)) ? held + 50 : 0;
+        last = now;
+        if (held >= placedAfterMs)
+            break;
+        juce::Thread::sleep (50);
+    }
+    return last;
+}
+
+/** The program's own device file in that home (JUCE's properties format): the audio device
+    setup, the plug-in state and the window's place. */
+inline juce::File deviceFileIn (const juce::File& home) { return home.getChildFile (".config/Ovelin.settings"); }
 
 /** A child process of this test in a process group of its own, the whole group ended when
     the object dies (a manager started through dbus-run-session brings a bus and helpers). */

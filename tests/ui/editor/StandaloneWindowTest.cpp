@@ -74,7 +74,7 @@ TEST_F (StandaloneWindow, OpensAtTheStoredSizeCentredAndStoresTheSizeShownWhenCl
     // JUCE's properties reader as before.
     {
         juce::PropertiesFile::Options options;
-        juce::PropertiesFile deviceFile (home.getChildFile (".config/Ovelin.settings"), options);
+        juce::PropertiesFile deviceFile (deviceFileIn (home), options);
         EXPECT_TRUE (deviceFile.getValue ("filterState").isNotEmpty());
     }
 
@@ -203,41 +203,10 @@ struct OnAManagedScreen : ::testing::TestWithParam<Param>
         ASSERT_TRUE (x->isOpen());
     }
 
-    /** The program's client window, its frame's extents and the frame on the screen. */
-    struct Placed
-    {
-        Window client = 0;
-        juce::Rectangle<int> bounds; // the client area
-        juce::BorderSize<int> frame;
-        juce::Rectangle<int> outer() const { return frame.addedTo (bounds); }
-    };
-
-    /** The program's window once the manager and the program are done placing it: its place
-        has held still for a while and is as wanted. The program moves its window once the
-        manager's place has held still, which on a loaded machine may come a second or more
-        after the window appeared; a place that is not as wanted is waited out, up to the time
-        a start may take, and then returned as it is (for the test to report). */
+    /** The program's window once the manager and the program are done placing it. */
     Placed placed (Standalone& program, const std::function<bool (const Placed&)>& wanted = {})
     {
-        EXPECT_TRUE (program.started());
-        Placed last;
-        for (int held = 0, waited = 0; waited < startTimeoutMs; waited += 50)
-        {
-            Placed now;
-            now.client = x->findWindow (program.getPid(), "Ovelin");
-            if (now.client != 0)
-            {
-                now.bounds = x->geometry (now.client);
-                now.frame = x->frameOf (now.client);
-            }
-            const bool same = now.client != 0 && now.client == last.client && now.bounds == last.bounds && now.frame == last.frame;
-            held = same && (! wanted || wanted (now)) ? held + 50 : 0;
-            last = now;
-            if (held >= placedAfterMs)
-                break;
-            juce::Thread::sleep (50);
-        }
-        return last;
+        return placedWindow (*x, program, wanted);
     }
 
     /** Placed with its frame wholly in the work area, and centred there when asked. */
@@ -256,9 +225,6 @@ struct OnAManagedScreen : ::testing::TestWithParam<Param>
         x->askToClose (client);
         ASSERT_TRUE (program.waitForExit (quitTimeoutMs));
     }
-
-    // How long a place holds still before it counts.
-    static constexpr int placedAfterMs = 1000;
 
     const Manager& manager;
     ManagedScreen screen;
@@ -545,7 +511,7 @@ TEST_P (UnderAWindowManager, WindowsLeftLargerThanTheScreenOrMaximisedComeBackIn
         {
             // JUCE's device file keeps the place of the client area.
             juce::PropertiesFile::Options options;
-            juce::PropertiesFile deviceFile (home.getChildFile (".config/Ovelin.settings"), options);
+            juce::PropertiesFile deviceFile (deviceFileIn (home), options);
             deviceFile.setValue ("windowX", -40);
             deviceFile.setValue ("windowY", -30);
             ASSERT_TRUE (deviceFile.save());
