@@ -290,7 +290,12 @@ TEST_F (AnalyticsManagerTest, DestroyingTheProcessorDuringHangingRequestsStopsBo
 
     auto processor = std::make_unique<OvelinAudioProcessor> (localEndpoints());
     ASSERT_TRUE (server.waitForRequests (2, networkTimeoutMs)); // the feed and "plugin_loaded" in flight
-    std::unique_ptr<juce::AudioProcessorEditor> (processor->createEditor()).reset(); // queued behind them
+    // Queued behind them, as opening an editor queues it. Not through a real editor: each
+    // request in flight gives up by itself after 5 s without an answer, and building an editor
+    // can take that long on a busy machine, after which the event would rightly be sent before
+    // the processor is destroyed. Here the processor is destroyed within milliseconds of the
+    // requests reaching the server.
+    processor->analytics->trackEvent (AnalyticsEvent ("editor_opened"));
 
     ovelin::test::ThreadKillCounter kills;
     processor.reset();

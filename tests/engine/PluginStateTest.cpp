@@ -2,6 +2,7 @@
 #include "engine/OvelinAudioProcessor.h"
 #include "engine/ParameterLayout.h"
 #include "engine/PluginState.h"
+#include "engine/SafeXmlReader.h"
 #include "support/ExactNumbers.h"
 #include "support/ProcessorFixtures.h"
 #include "support/SignalBuilders.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <thread>
 
@@ -564,6 +566,22 @@ TEST (PluginState, BlocksBeyondTheLimitsAreRefusedQuicklyAndChangeNothing)
         { "a block just under 1 MiB", withPadding (PluginState::maxBlockBytes - (int) realBlock.getSize() - 64), true },
     };
 
+    // Thread CPU time, not the wall clock: time spent waiting for a busy machine's cores is
+    // not the operation's cost.
+    const auto timed = [] (const auto& operation)
+    {
+        const auto now = []
+        {
+            timespec ts {};
+            clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
+            return std::chrono::seconds (ts.tv_sec) + std::chrono::nanoseconds (ts.tv_nsec);
+        };
+        const auto start = now();
+        operation();
+        return std::chrono::nanoseconds (now() - start);
+    };
+    const auto milliseconds = [] (std::chrono::nanoseconds d) { return std::chrono::duration<double, std::milli> (d).count(); };
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
@@ -573,18 +591,31 @@ TEST (PluginState, BlocksBeyondTheLimitsAreRefusedQuicklyAndChangeNothing)
         display.setProperty ("viewMode", 2, nullptr);
         target.replaceDisplayState (display);
 
-        const auto start = std::chrono::steady_clock::now();
-        restore (target, c.block);
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-
         if (c.taken)
         {
+            restore (target, c.block);
             EXPECT_EQ (target.getStateGeneration(), 1);
             EXPECT_EQ (plain (target, "gain"), -12.5f);
             continue;
         }
 
-        EXPECT_LT (elapsed, std::chrono::milliseconds (100));
+        // Quickly: a refusal costs about what reading the block's text costs, which every
+        // restore must pay, and never what building or walking the whole of it would. The two
+        // are timed in alternate rounds of one run and the fastest of each compared, so that
+        // whatever else the machine does weighs on both alike.
+        const std::string_view text (static_cast<const char*> (c.block.getData()) + 8, c.block.getSize() - 9);
+        auto refusing = std::chrono::nanoseconds::max(), reading = std::chrono::nanoseconds::max();
+
+        for (int round = 0; round < 15; ++round)
+        {
+            refusing = std::min (refusing, timed ([&] { restore (target, c.block); }));
+            reading = std::min (reading, timed ([&] { EXPECT_NE (SafeXmlReader::parseBytes (text), nullptr); }));
+        }
+
+        // Half as much again: refusing adds only a count that stops at the limit, next to nothing;
+        // turning the display child into a tree before counting would about double the cost.
+        EXPECT_LT (refusing, reading * 3 / 2) << "refusing " << milliseconds (refusing) << " ms, reading "
+                                          << milliseconds (reading) << " ms";
         EXPECT_EQ (target.getStateGeneration(), 0);
         EXPECT_EQ (plain (target, "gain"), -9.0f);
         EXPECT_TRUE (target.getDisplayState().isEquivalentTo (display));
