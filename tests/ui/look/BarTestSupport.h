@@ -50,8 +50,9 @@ inline void pump (int ms = 40)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
 
-/** Runs the message loop until the condition holds or the time is up. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
+/** Runs the message loop until the condition holds or the time is up. The default give-up
+    lies far beyond what a loaded machine takes for a posted message or a timer's tick. */
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 30000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (! condition())

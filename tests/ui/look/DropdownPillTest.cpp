@@ -157,13 +157,30 @@ TEST_F (DropdownFixture, disabledPillKeepsItsBodyWithAFaintOutline)
 
 TEST_F (DropdownFixture, clickOpensTheMenuUnlessItClosedLessThan200msAgo)
 {
-    host.click ({ 100.0f, 24.0f });
-    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the click opened the menu";
-    pump (50); // the dismissal reaches the result callback: close time recorded, nothing chosen
-    EXPECT_TRUE (changes.empty());
+    // The guard runs on the wall clock: only a round whose second click came within 200 ms of
+    // the dismissal tells anything, and a busy machine may stall the test for longer. Such a
+    // round is tried again.
+    bool decided = false;
+    for (int round = 0; round < 20 && ! decided; ++round)
+    {
+        if (round > 0)
+            pump (220); // past the guard of the previous round's close
 
-    host.click ({ 100.0f, 24.0f });
-    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "a click right after closing does nothing";
+        host.click ({ 100.0f, 24.0f });
+        ASSERT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the click opened the menu";
+        const auto closedNoEarlier = juce::Time::getMillisecondCounter();
+        pump (50); // the dismissal reaches the result callback: close time recorded, nothing chosen
+        EXPECT_TRUE (changes.empty());
+
+        host.click ({ 100.0f, 24.0f });
+        const auto reopened = juce::PopupMenu::dismissAllActiveMenus();
+        if (juce::Time::getMillisecondCounter() - closedNoEarlier < 200)
+        {
+            EXPECT_FALSE (reopened) << "a click right after closing does nothing";
+            decided = true;
+        }
+    }
+    ASSERT_TRUE (decided) << "no second click came within 200 ms of its close";
 
     pump (220);
     host.click ({ 100.0f, 24.0f });

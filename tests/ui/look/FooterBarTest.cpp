@@ -327,7 +327,7 @@ TEST_F (FooterFixture, DestroyedBarIgnoresLateParameterChanges)
 
     // While it lives, a change reaches it (the check below watches a path that works).
     primary.setValueNotifyingHost (0.0f);
-    ASSERT_TRUE (pumpUntil ([probe] { return ! probe->primaryButton.iconOn; }, 30000));
+    ASSERT_TRUE (pumpUntil ([probe] { return ! probe->primaryButton.iconOn; }));
 
     probe->~FooterBar();
     const auto* bytes = reinterpret_cast<const unsigned char*> (storage.get());

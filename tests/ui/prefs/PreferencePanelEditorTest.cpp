@@ -53,6 +53,16 @@ public:
         ASSERT_TRUE (pumpUntil ([this] { return editor->getPreferencePanel() == nullptr; }));
     }
 
+    /** Runs the message loop until the editor's timer has ticked from now on. The tick renews
+        the preset label, so a label no tick would write tells when it came. */
+    void waitForTick()
+    {
+        const juce::String untouched ("(no tick yet)");
+        auto& pill = editor->getHeaderBar()->presetPill;
+        pill.setButtonText (untouched);
+        ASSERT_TRUE (pumpUntil ([&] { return pill.getButtonText() != untouched; }));
+    }
+
     /** A key press as it reaches the editor from its window. */
     bool press (int code) { return editor->keyPressed (juce::KeyPress (code), editor.get()); }
 
@@ -230,12 +240,12 @@ TEST_F (PanelInEditor, CancelWithoutAChangeLeavesThePresetUnmodifiedAndTellsTheH
     } host;
 
     open();
-    pump (250);
+    waitForTick();
     processor->addListener (&host);
 
     openPanel();
     closePanel (&PreferencePanel::cancelButton);
-    pump (250); // the editor's 200 ms timer renews the preset label
+    waitForTick();
 
     EXPECT_EQ (host.parameterChanges, 0);
     EXPECT_FALSE (editor->getPresetManager().isModified());
@@ -248,7 +258,7 @@ TEST_F (PanelInEditor, CancelWithoutAChangeLeavesThePresetUnmodifiedAndTellsTheH
 TEST_F (PanelInEditor, ResetThenCancelLeavesTheFileByteForByteAndThePresetUnmodified)
 {
     open();
-    pump (250);
+    waitForTick();
     ASSERT_FALSE (storedText (SettingsKeys::curveDrawOrder).has_value());
     const auto before = settingsBytes();
     const auto transientLength = processor->parameters.getRawParameterValue (ParameterIds::transientLength)->load();
@@ -258,7 +268,7 @@ TEST_F (PanelInEditor, ResetThenCancelLeavesTheFileByteForByteAndThePresetUnmodi
     ASSERT_NE (settingsBytes(), before) << "Reset stores at once";
     ASSERT_NE (processor->parameters.getRawParameterValue (ParameterIds::transientLength)->load(), transientLength);
     closePanel (&PreferencePanel::cancelButton);
-    pump (250); // the editor's 200 ms timer renews the preset label
+    waitForTick();
 
     EXPECT_TRUE (settingsBytes() == before);
     EXPECT_FALSE (storedText (SettingsKeys::curveDrawOrder).has_value());

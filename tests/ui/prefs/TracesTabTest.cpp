@@ -1,3 +1,4 @@
+#include "ui/look/BarTestSupport.h"
 #include "ui/prefs/PrefsTestSupport.h"
 #include "ui/prefs/TracesTab.h"
 #include "ui/spectrum/CurveLayer.h"
@@ -56,9 +57,7 @@ protected:
 
     void waitUntilNoCallOut()
     {
-        for (int i = 0; i < 200 && hasCallOut(); ++i)
-            pump (10);
-        ASSERT_FALSE (hasCallOut());
+        ASSERT_TRUE (bartest::pumpUntil ([this] { return ! hasCallOut(); }));
     }
 
     bool hasCallOut() const

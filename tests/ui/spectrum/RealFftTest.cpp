@@ -96,10 +96,11 @@ juce::File planFileInTempHome()
     return juce::File (ovelin::test::tempHome()).getChildFile (".cache/Kestrune/Ovelin/fftw-wisdom.txt");
 }
 
-// The planner writes the file just after it published the plan: give it a moment.
+// The planner writes the file just after it published the plan: wait for it, giving up only
+// far beyond what a loaded machine takes.
 bool holdsWisdom (const juce::File& file)
 {
-    for (int waited = 0; waited < 3000; waited += 10, juce::Thread::sleep (10))
+    for (int waited = 0; waited < 30000; waited += 10, juce::Thread::sleep (10))
         if (file.existsAsFile() && file.loadFileAsString().startsWith ("(fftw-"))
             return true;
     return false;
