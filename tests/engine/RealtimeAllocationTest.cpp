@@ -4,6 +4,7 @@
 #include "support/ProcessorDriving.h"
 #include "support/ProcessorFixtures.h"
 #include "support/RecordingSinks.h"
+#include "support/RunAtLeast.h"
 #include "support/SignalBuilders.h"
 
 #include <gtest/gtest.h>
@@ -81,12 +82,13 @@ TEST (RealtimeAllocation, AudioThreadNeitherAllocatesNorFrees)
                 parameter->setValueNotifyingHost (normalised (random));
     });
 
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
-    for (int mode = 0; std::chrono::steady_clock::now() < end; ++mode)
-    {
-        processor.setChannelMode (mode % 5);
-        std::this_thread::sleep_for (std::chrono::microseconds (200));
-    }
+    ovelin::test::runAtLeastUntil (
+        std::chrono::milliseconds (1500), [&] { return blocks.load() > 100 && sink.blocks.load() > 0; },
+        [&] (int mode)
+        {
+            processor.setChannelMode (mode % 5);
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        });
 
     running = false;
     audio.join();
@@ -133,17 +135,18 @@ TEST (RealtimeAllocation, MeterAuditionAndTestSignalAllocateNothing)
         }
     });
 
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
-    for (int step = 0; std::chrono::steady_clock::now() < end; ++step)
-    {
-        processor.setAuditionBandPass (step % 3 != 0, 40.0f + (float) ((step * 37) % 18000), 0.5f + (float) (step % 10));
-        processor.setAuditionFilter (step % 4 != 0, 60.0f + (float) ((step * 53) % 15000), 0.3f + (float) (step % 7), step % 2 == 0);
-        if (step % 50 == 0)
-            processor.requestLufsReset();
-        ovelin::test::setPlain (processor, ParameterIds::testSignalType, (float) (step % 5));
-        ovelin::test::setPlain (processor, ParameterIds::testSignalStereoMode, (float) ((step / 5) % 6));
-        std::this_thread::sleep_for (std::chrono::microseconds (200));
-    }
+    ovelin::test::runAtLeastUntil (
+        std::chrono::milliseconds (1500), [&] { return blocks.load() > 1000 && measured.load(); },
+        [&] (int step)
+        {
+            processor.setAuditionBandPass (step % 3 != 0, 40.0f + (float) ((step * 37) % 18000), 0.5f + (float) (step % 10));
+            processor.setAuditionFilter (step % 4 != 0, 60.0f + (float) ((step * 53) % 15000), 0.3f + (float) (step % 7), step % 2 == 0);
+            if (step % 50 == 0)
+                processor.requestLufsReset();
+            ovelin::test::setPlain (processor, ParameterIds::testSignalType, (float) (step % 5));
+            ovelin::test::setPlain (processor, ParameterIds::testSignalStereoMode, (float) ((step / 5) % 6));
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        });
 
     running = false;
     audio.join();

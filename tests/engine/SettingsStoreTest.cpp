@@ -443,21 +443,26 @@ TEST_F (SettingsStoreTest, TwoThreadsWritingDifferentKeysLoseNothing)
 
 TEST_F (SettingsStoreTest, AnAccessHoldsTheLockAgainstOtherThreads)
 {
-    std::atomic<bool> otherFinished { false };
+    std::atomic<bool> otherStarted { false }, otherFinished { false };
     std::thread other;
 
     {
         auto access = openSettings();
         access.setInt ("counter", 1);
 
-        other = std::thread ([&otherFinished]
+        other = std::thread ([&otherStarted, &otherFinished]
         {
+            otherStarted = true;
             auto inner = openSettings();
             inner.setInt ("counter", inner.getInt ("counter", 0) + 1);
             inner.save();
             otherFinished = true;
         });
 
+        // The window in which a missing lock would show starts once the other thread runs,
+        // however late a busy machine starts it.
+        while (! otherStarted.load())
+            std::this_thread::yield();
         std::this_thread::sleep_for (std::chrono::milliseconds (50));
         EXPECT_FALSE (otherFinished.load()) << "the other thread must wait for this access";
         access.save();

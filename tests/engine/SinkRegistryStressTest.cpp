@@ -2,6 +2,7 @@
 // (tests/tsan): the sanitizer then also sees any unsynchronised access between the
 // broadcasting thread and the thread that adds and removes sinks.
 #include "engine/SinkRegistry.h"
+#include "support/RunAtLeast.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
 /** A sink that notes a call arriving after its removal had returned. Its call counter is a
     plain int on purpose: only the registry's lock orders the broadcaster's writes before
     the remover's reads, and the sanitizer reports it if that ordering is missing. */
@@ -97,22 +96,22 @@ TEST (SinkRegistryStress, NoSinkIsCalledAfterItsRemovalReturned)
         }
     });
 
-    const auto end = Clock::now() + std::chrono::milliseconds (1500);
-    size_t round = 0;
     long long delivered = 0;
-    while (Clock::now() < end)
-    {
-        auto& sink = sinks[round++ % sinks.size()];
-        sink.removed = false;
-        registry.addAudioSink (&sink);
-        registry.addGhostSink (&sink);
-        std::this_thread::yield();
-        registry.removeGhostSink (&sink);
-        registry.removeAudioSink (&sink);
-        sink.removed = true;
-        delivered += sink.received; // written by the audio thread before the removal returned
-        sink.received = 0;
-    }
+    ovelin::test::runAtLeastUntil (
+        std::chrono::milliseconds (1500), [&] { return broadcasts.load() > 1000 && delivered > 0; },
+        [&] (int round)
+        {
+            auto& sink = sinks[(size_t) round % sinks.size()];
+            sink.removed = false;
+            registry.addAudioSink (&sink);
+            registry.addGhostSink (&sink);
+            std::this_thread::yield();
+            registry.removeGhostSink (&sink);
+            registry.removeAudioSink (&sink);
+            sink.removed = true;
+            delivered += sink.received; // written by the audio thread before the removal returned
+            sink.received = 0;
+        });
 
     running = false;
     audio.join();

@@ -475,7 +475,10 @@ TEST_F (Vst3Host, HostIsToldOfEachEditorChangeOnceAndOfNothingElse)
         for (const auto& [key, name] : keys)
         {
             input.tapKey (key);
-            input.sync (5 * editorTickMs); // many ticks after the one change
+            input.sync();
+            // The notice comes with the editor's next copy, however late a busy machine runs it...
+            EXPECT_TRUE (XTestInput::pumpUntil ([&] { return notices.count > expected; }, 30000)) << name;
+            input.sync (5 * editorTickMs); // ...and many ticks after the one change, no other
             EXPECT_EQ (notices.count, ++expected) << name;
         }
 
