@@ -27,7 +27,9 @@ public:
 void pumpFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
 /** Sends WM_DELETE_WINDOW to a window from a connection of its own, as a window manager
-    does when its close button is clicked, and waits until the server has handled it. */
+    does when its close button is clicked, and waits until the server has handled it: the
+    server has then written the event to the window's connection, ahead of the reply to any
+    request that connection makes afterwards. */
 void askToCloseFromAnotherClient (::Window window)
 {
     auto* other = XOpenDisplay (nullptr);
@@ -56,10 +58,11 @@ TEST (QueuedEventDispatcher, AnEventReadWithAReplyReachesTheWindowOfAnIdleProgra
     pumpFor (300); // mapped, painted, quiet
 
     askToCloseFromAnotherClient ((::Window) (juce::pointer_sized_uint) peer->getNativeHandle());
-    juce::Thread::sleep (50); // the server has written the event to this program's connection
-    ASSERT_TRUE (X11Window::placementOf (*peer).has_value()); // a request with a reply
+    ASSERT_TRUE (X11Window::placementOf (*peer).has_value()); // a request with a reply, read after the event
 
-    for (int waited = 0; waited < 1000 && window.closeRequests == 0; waited += 20)
+    // Without the dispatcher the event waits for good; with it, within a timer tick.
+    const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
+    while (window.closeRequests == 0 && juce::Time::getMillisecondCounter() < giveUp)
         pumpFor (20);
     EXPECT_EQ (window.closeRequests, 1);
 }

@@ -192,11 +192,28 @@ void XTestInput::wakeWindows()
     XFlush (display);
 }
 
-void XTestInput::sync (int settleMs)
+void XTestInput::waitForServer()
 {
     if (display != nullptr)
         XSync (display, False);
+}
+
+void XTestInput::sync (int settleMs)
+{
+    waitForServer();
     pump (settleMs);
+}
+
+bool XTestInput::waitUntilViewable (unsigned long window, int timeoutMs)
+{
+    if (display == nullptr || window == 0)
+        return false;
+    return pumpUntil ([this, window]
+                      {
+                          XWindowAttributes attributes {};
+                          return XGetWindowAttributes (display, (Window) window, &attributes) != 0 && attributes.map_state == IsViewable;
+                      },
+                      timeoutMs);
 }
 
 void XTestInput::pump (int ms)

@@ -67,6 +67,17 @@ public:
         loop for settleMs so that this process's windows have received and handled them. */
     void sync (int settleMs = 60);
 
+    /** Waits until the X server has handled every event sent so far, running no message loop:
+        the server has then written them to the connections of the windows they went to, ahead
+        of the reply to any request those connections make afterwards. */
+    void waitForServer();
+
+    /** Runs JUCE's message loop until the X server shows the window (an X window id, such as a
+        JUCE peer's native handle) as viewable, where the pointer and the keyboard can reach
+        it; false if it is not within the time. JUCE tells its component it is showing before
+        its map request has reached the server. */
+    bool waitUntilViewable (unsigned long window, int timeoutMs = 10000);
+
     /** Runs JUCE's message loop for a while (sleeps when called off the message thread). */
     static void pump (int ms);
     /** Runs JUCE's message loop until the condition holds (true) or the time is up (false). */

@@ -44,7 +44,7 @@ struct EditorFocus : EditorFixture
         e.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         e.setVisible (true);
         EXPECT_TRUE (XTestInput::pumpUntil ([&] { return e.isShowing() && e.getPeer() != nullptr; }));
-        input.sync (100);
+        EXPECT_TRUE (input.waitUntilViewable ((unsigned long) (juce::pointer_sized_int) e.getPeer()->getNativeHandle()));
         // The user clicks into the plot: the keyboard is the editor's.
         input.clickOn (e.getSpectrumView(), { 300, 200 });
         input.focusWindow ((unsigned long) (juce::pointer_sized_int) e.getPeer()->getNativeHandle());
@@ -108,8 +108,8 @@ TEST (XTestInputSupport, KeysAndClicksReachAJuceWindow)
     window.setTopLeftPosition (100, 100);
     window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     window.setVisible (true);
-    ASSERT_TRUE (XTestInput::pumpUntil ([&] { return window.isShowing(); }));
-    input.sync (100);
+    ASSERT_TRUE (XTestInput::pumpUntil ([&] { return window.isShowing() && window.getPeer() != nullptr; }));
+    ASSERT_TRUE (input.waitUntilViewable ((unsigned long) (juce::pointer_sized_int) window.getPeer()->getNativeHandle()));
 
     input.clickOn (window);
     ASSERT_TRUE (XTestInput::pumpUntil ([&] { return window.hasKeyboardFocus (false); }));
@@ -129,15 +129,15 @@ TEST_F (EditorFocus, AfterAClickOnAnyControlTheShortcutsActAndReturnDoesNotRepea
     auto& e = show();
     auto& hold = e.getFooterBar().holdButton;
 
-    // A toggle of the footer bar.
+    // A toggle of the footer bar. Once S has acted, the keys before it have been handled, and
+    // once what was posted then has run, any click they set off.
     input.clickOn (hold);
-    input.sync();
-    ASSERT_TRUE (hold.getToggleState());
+    ASSERT_TRUE (XTestInput::pumpUntil ([&] { return hold.getToggleState(); }));
     input.tapKey (XK_Return);
     input.tapKey (XK_space);
-    input.sync();
-    EXPECT_TRUE (hold.getToggleState()) << "Return or Space pressed the toggle again";
     EXPECT_TRUE (shortcutActs()) << "S after a toggle click";
+    ASSERT_TRUE (editortest::runPosted());
+    EXPECT_TRUE (hold.getToggleState()) << "Return or Space pressed the toggle again";
 
     // Pills that open a menu, closed with Escape: a dropdown of the hint bar, the header's help.
     for (juce::Component* pill : { static_cast<juce::Component*> (&e.getHintBar().fftPill),
@@ -149,9 +149,9 @@ TEST_F (EditorFocus, AfterAClickOnAnyControlTheShortcutsActAndReturnDoesNotRepea
         input.tapKey (XK_Escape);
         ASSERT_TRUE (XTestInput::pumpUntil ([] { return modalCount() == 0; }));
         input.tapKey (XK_Return);
-        input.sync();
-        EXPECT_EQ (modalCount(), 0) << "Return opened the menu again";
         EXPECT_TRUE (shortcutActs()) << "S after the click";
+        ASSERT_TRUE (editortest::runPosted());
+        EXPECT_EQ (modalCount(), 0) << "Return opened the menu again";
     }
 }
 
@@ -169,10 +169,10 @@ TEST_F (EditorFocus, AboutFromTheHelpMenuClosesWithEscape)
     EXPECT_TRUE (XTestInput::pumpUntil ([&] { return e.getAboutPanel() == nullptr || ! e.getAboutPanel()->isVisible(); }))
         << "Escape did not close About";
     input.tapKey (XK_Return);
-    input.sync();
+    EXPECT_TRUE (shortcutActs()) << "S after About closed";
+    ASSERT_TRUE (editortest::runPosted());
     EXPECT_EQ (modalCount(), 0) << "Return opened the help menu";
     EXPECT_TRUE (e.getAboutPanel() == nullptr || ! e.getAboutPanel()->isVisible());
-    EXPECT_TRUE (shortcutActs()) << "S after About closed";
 }
 
 // Save Preset from the preset menu: the name field has the keyboard, a typed name and Return
@@ -229,9 +229,9 @@ TEST_F (EditorFocus, CtrlAInATextFieldLeavesReferenceModeAlone)
     ASSERT_TRUE (XTestInput::pumpUntil ([&] { return field->hasKeyboardFocus (false); }));
     input.typeText ("abc");
     input.tapKey (XK_a, XTestInput::ctrl);
-    input.sync (150);
+    // Reference mode would toggle on the press of Ctrl, handled before the A that selects.
+    EXPECT_TRUE (XTestInput::pumpUntil ([&] { return field->getHighlightedText() == "abc"; })) << field->getHighlightedText();
     EXPECT_FALSE (ref.getToggleState()) << "Ctrl+A in the Save Preset field";
-    EXPECT_EQ (field->getHighlightedText(), "abc");
     input.tapKey (XK_Escape);
     ASSERT_TRUE (XTestInput::pumpUntil ([] { return modalCount() == 0; }));
 
@@ -261,14 +261,14 @@ TEST_F (EditorFocus, CtrlAInATextFieldLeavesReferenceModeAlone)
                                                      && box->getCurrentTextEditor()->hasKeyboardFocus (false); }))
         << "the slider's text box did not open for editing";
     input.tapKey (XK_a, XTestInput::ctrl);
-    input.sync (150);
+    // Escape ends the editing once the keys before it have been handled.
+    input.tapKey (XK_Escape);
+    ASSERT_TRUE (XTestInput::pumpUntil ([&] { return box->getCurrentTextEditor() == nullptr; }));
     EXPECT_FALSE (ref.getToggleState()) << "Ctrl+A in a slider's text box";
 
     // Back in the editor, Ctrl works again.
-    input.tapKey (XK_Escape);
-    input.sync();
     e.togglePreferences();
-    input.sync();
+    ASSERT_TRUE (XTestInput::pumpUntil ([&] { return e.getPreferencePanel() == nullptr; }));
     e.grabKeyboardFocus();
     input.tapKey (XK_Control_L);
     EXPECT_TRUE (XTestInput::pumpUntil ([&] { return ref.getToggleState(); })) << "Ctrl after the text fields";

@@ -144,7 +144,7 @@ constexpr long xembedFocusIn = 4; // XEmbed's XEMBED_FOCUS_IN
 // Xlib reads a click into its queue when the editor makes a request with a reply just after the
 // click arrived (JUCE's paint of the hover does), and JUCE hands X events over only when its
 // connection has bytes to read: in a host, when the host's run loop reports it. Nothing else is
-// sent here, and the click must still reach the editor within a second.
+// sent here, and the click must still reach the editor.
 TEST_F (EditorFixture, AClickReadAheadWithAReplyReachesTheEditorInAnIdleHostWindow)
 {
     constexpr int hostX = 60, hostY = 40;
@@ -163,6 +163,7 @@ TEST_F (EditorFixture, AClickReadAheadWithAReplyReachesTheEditorInAnIdleHostWind
     // The pointer rests in the spectrum plot and everything it set off (hover, paints) is done.
     XTestInput input;
     ASSERT_TRUE (input.isAvailable());
+    ASSERT_TRUE (input.waitUntilViewable ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle()));
     const auto plot = editor.getLocalArea (&editor.getCurrentView(), editor.getCurrentView().getLocalBounds()).getCentre();
     input.moveMouse (hostX + plot.x, hostY + plot.y);
     input.sync (500);
@@ -170,10 +171,12 @@ TEST_F (EditorFixture, AClickReadAheadWithAReplyReachesTheEditorInAnIdleHostWind
 
     input.mouseDown();
     input.mouseUp();
-    juce::Thread::sleep (50); // the server has written both events to JUCE's connection
+    input.waitForServer(); // both events stand in JUCE's connection before any later reply
     (void) X11Window::placementOf (*peer); // a request with a reply: Xlib reads the events with it
 
-    for (int waited = 0; waited < 1000 && counter.presses == 0; waited += 20)
+    // Left in Xlib's queue, the click would wait for good; handed over, it arrives at once.
+    const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
+    while (counter.presses == 0 && juce::Time::getMillisecondCounter() < giveUp)
         runMessageLoopFor (20);
     EXPECT_EQ (counter.presses, 1) << "the click did not reach the editor";
 

@@ -7,7 +7,7 @@
 namespace
 {
 using editortest::EditorFixture;
-using editortest::pump;
+using editortest::runPosted;
 using editortest::pumpUntil;
 using juce::KeyPress;
 
@@ -144,7 +144,7 @@ TEST_F (EditorKeys, PrimaryKeyShowsOrHidesTheCurveAndShiftMutesTheOutput)
     // Shift+1 as X11 delivers it.
     EXPECT_TRUE (press (KeyPress ('!', juce::ModifierKeys::shiftModifier, '!')));
     EXPECT_LT (output->getValue(), 0.5f);
-    pump();
+    ASSERT_TRUE (runPosted());
     EXPECT_EQ (e.getFooterBar().primaryButton.getToggleState(), curveShown) << "the curve is left alone";
 
     EXPECT_TRUE (press ('1'));
@@ -218,7 +218,7 @@ TEST_F (EditorKeys, TheGameTakesEveryKeyAndEscapeClosesIt)
     EXPECT_TRUE (press ('Q'));
     EXPECT_EQ (e.getViewMode(), 0);
     EXPECT_TRUE (press (KeyPress (KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
-    pump();
+    ASSERT_TRUE (runPosted());
     EXPECT_NE (e.getGameOverlay(), nullptr) << "Shift+Escape does nothing";
 
     processor->sidechainPresent.store (true);

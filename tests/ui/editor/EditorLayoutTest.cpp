@@ -242,7 +242,10 @@ TEST_F (EditorLayout, AudioRepaintsOnlyThePartsThatShowIt)
     auto& footer = bartest::RepaintCounter::installOn (e.getFooterBar());
     auto& hints = bartest::RepaintCounter::installOn (e.getHintBar());
     auto& spectrum = bartest::RepaintCounter::installOn (e.getSpectrumView());
-    pump (300); // what opening the editor asked for is done
+    // What opening the editor asked for is done: the views' first tick takes the sample rate
+    // and paints them whole.
+    ASSERT_TRUE (pumpUntil ([&] { return spectrum.count > 0; }, 10000)) << "the spectrum never ticked";
+    ASSERT_TRUE (runPosted());
 
     for (auto* counter : { &editorRepaints, &header, &footer, &hints, &spectrum })
         counter->reset();
@@ -261,7 +264,8 @@ TEST_F (EditorLayout, AudioRepaintsOnlyThePartsThatShowIt)
         pump (10);
     }
 
-    EXPECT_GT (spectrum.count, 0);
+    // The audio waits for the next tick, however few the message loop ran meanwhile.
+    EXPECT_TRUE (pumpUntil ([&] { return spectrum.count > 0; }, 10000));
     const auto plot = e.getSpectrumView().getPlotBounds().getSmallestIntegerContainer().expanded (1);
     EXPECT_TRUE (plot.contains (spectrum.areas.getBounds())) << spectrum.areas.getBounds().toString();
     EXPECT_EQ (header.count, 0);

@@ -158,7 +158,7 @@ TEST_F (EditorLifecycle, CloseKeepsARestoredStateThatHasNotArrivedYet)
 TEST_F (EditorLifecycle, PresetNameOfTheStateIsShownWithoutTheModifiedMark)
 {
     restore (stateWithDisplay (displayWith ({ { "presetName", "Mastering" }, { "fftOrder", 12 } })));
-    pump();
+    ASSERT_TRUE (runPosted());
     auto& e = open();
     e.getHeaderBar()->refreshPresetLabel();
     EXPECT_EQ (e.getHeaderBar()->presetPill.getButtonText(), "Mastering");
@@ -187,7 +187,7 @@ TEST_F (EditorLifecycle, NoModifiedMarkRightAfterLoadingAPresetWithoutAnalysisSe
 TEST_F (EditorLifecycle, RestoredChannelModeReachesTheDspBeforeAudioRuns)
 {
     restore (stateWithDisplay (displayWith ({ { "channelMode", 2 } })));
-    pump();
+    ASSERT_TRUE (runPosted());
     auto& e = open();
     EXPECT_EQ (e.getFooterBar().channelPill.getSelectedIndex(), 2);
     EXPECT_EQ (processor->getDsp().getChannelMode(), 2);

@@ -59,6 +59,37 @@ int differingPixels (const juce::Image& a, const juce::Image& b)
     return count;
 }
 
+/** The picture of an area of a window once it is as wanted and the same in three readings in a
+    row (the paints that follow one another, and the pieces of one, have reached the screen),
+    or the last one read when that does not come within 10 s. */
+juce::Image settledPicture (unsigned long window, juce::Rectangle<int> area, const std::function<bool (const juce::Image&)>& wanted)
+{
+    juce::Image last;
+    const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
+    for (int same = 0; juce::Time::getMillisecondCounter() < giveUp;)
+    {
+        auto now = pictureOnScreen (window, area);
+        same = now.isValid() && wanted (now) && last.isValid() && differingPixels (now, last) == 0 ? same + 1 : 0;
+        last = now;
+        if (same == 2)
+            break;
+        XTestInput::pump (50);
+    }
+    return last;
+}
+
+/** Whether the editor has painted this picture of it: its background colour shows somewhere
+    (a window never painted shows what the screen had there). */
+bool showsThePaintedEditor (const juce::Image& picture)
+{
+    const juce::Colour background (ThemeColours::background);
+    for (int y = 0; y < picture.getHeight(); y += 4)
+        for (int x = 0; x < picture.getWidth(); x += 4)
+            if (picture.getPixelAt (x, y) == background)
+                return true;
+    return false;
+}
+
 /** The pop-up menu window on screen, or null. */
 juce::Component* openMenuWindow()
 {
@@ -114,6 +145,7 @@ struct MenuPicture : EditorFixture
         e.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         e.setVisible (true);
         EXPECT_TRUE (XTestInput::pumpUntil ([&] { return e.isShowing() && e.getPeer() != nullptr; }));
+        EXPECT_TRUE (input.waitUntilViewable (windowOf (e)));
         input.sync (300);
         return e;
     }
@@ -129,15 +161,18 @@ TEST_F (MenuPicture, WhatAChosenHelpMenuEntryCoveredIsPaintedAgainAtOnce)
 {
     auto& e = show();
     ASSERT_TRUE (e.getHeaderBar()->onAudioSettings != nullptr) << "the standalone's help menu";
+    const auto beforeMenu = settledPicture (windowOf (e), e.getLocalBounds(), showsThePaintedEditor);
+    ASSERT_TRUE (showsThePaintedEditor (beforeMenu)) << "the editor never painted";
 
     input.clickOn (e.getHeaderBar()->helpPill);
     juce::Component* menu = nullptr;
     ASSERT_TRUE (XTestInput::pumpUntil ([&] { return (menu = openMenuWindow()) != nullptr; })) << "no menu";
-    input.sync (300);
     const juce::Component::SafePointer<juce::Component> menuWindow (menu);
     const auto covered = (menu->getScreenBounds() - e.getScreenPosition()).getIntersection (e.getLocalBounds());
     ASSERT_FALSE (covered.isEmpty());
-    const auto withMenu = pictureOnScreen (windowOf (e), covered);
+    // The menu drawn over the editor.
+    const auto withMenu = settledPicture (windowOf (e), covered, [&] (const juce::Image& now)
+                                          { return differingPixels (now, beforeMenu.getClippedImage (covered)) > 0; });
 
     // As a hand does: onto "Audio Settings...", the last entry, then the click.
     auto* entry = menu->getChildComponent (menu->getNumChildComponents() - 1);
@@ -149,8 +184,8 @@ TEST_F (MenuPicture, WhatAChosenHelpMenuEntryCoveredIsPaintedAgainAtOnce)
     ASSERT_TRUE (XTestInput::pumpUntil ([&] { return audioSettingsShown == 1 && menuWindow == nullptr; }));
     // The pointer leaves, so that no control under the menu's place shows a hover.
     input.moveMouse (e.getScreenX() + 300, e.getScreenY() + 300);
-    input.sync (300);
-    const auto afterClosing = pictureOnScreen (windowOf (e), covered);
+    // Where the editor paints the covered area again, the menu's picture goes.
+    const auto afterClosing = settledPicture (windowOf (e), covered, [&] (const juce::Image& now) { return differingPixels (now, withMenu) > 0; });
 
     e.repaint();
     input.sync (300);

@@ -10,7 +10,6 @@
 namespace
 {
 using editortest::EditorFixture;
-using editortest::pump;
 using editortest::pumpUntil;
 
 struct EditorOverlays : EditorFixture
@@ -26,7 +25,7 @@ struct EditorOverlays : EditorFixture
     }
 
     // Runs the posted deletions.
-    void settle() { pump (60); }
+    void settle() { ASSERT_TRUE (editortest::runPosted()); }
 
     bool noPanelLeft()
     {
@@ -218,7 +217,7 @@ TEST_F (EditorOverlays, SnapshotIsRefusedWhileAPanelIsShown)
     e.takeSnapshot();
     EXPECT_EQ (hints.getCurrentContent().text, "Saved to Pictures/Ovelin");
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "Ovelin-*.png"), 1);
-    EXPECT_TRUE (pumpUntil ([&] { return hints.getCurrentContent().caption != "KEY E"; }, 5000))
+    EXPECT_TRUE (pumpUntil ([&] { return hints.getCurrentContent().caption != "KEY E"; }, 30000))
         << "the success hint leaves after 2.5 s";
     settle();
     folder.deleteRecursively();

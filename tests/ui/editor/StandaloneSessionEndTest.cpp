@@ -18,9 +18,9 @@ using namespace ovelin::test;
 
 namespace
 {
-// The program asks for a display before anything else; even the sanitizer build answers
-// within this.
-constexpr int noDisplayExitMs = 5000;
+// The program asks for a display before anything else, which takes it a second at most even
+// in the sanitizer build on a busy machine; this only guards against a program that never ends.
+constexpr int noDisplayExitMs = 30000;
 
 /** A display number on this machine that no X server has (no socket, no lock file). */
 std::string unusedDisplay()
@@ -171,11 +171,11 @@ TEST (StandaloneSessionEnd, SavesWhatClosingSavesHoweverTheSessionEndsIt)
                 // once, so once it is the Tab before it has been handled too.
                 const auto slopeBefore = storedSetting (home, SettingsKeys::slopeDb);
                 XTestInput input;
-                ASSERT_TRUE (XTestInput::pumpUntil ([&] { return x.activeWindow() == first.client; }, 5000));
+                ASSERT_TRUE (XTestInput::pumpUntil ([&] { return x.activeWindow() == first.client; }, reactionTimeoutMs));
                 input.tapKey (XK_Tab);
                 input.tapKey (XK_s);
                 input.sync();
-                ASSERT_TRUE (XTestInput::pumpUntil ([&] { return storedSetting (home, SettingsKeys::slopeDb) != slopeBefore; }, 5000))
+                ASSERT_TRUE (XTestInput::pumpUntil ([&] { return storedSetting (home, SettingsKeys::slopeDb) != slopeBefore; }, reactionTimeoutMs))
                     << "the keys did nothing";
 
                 x.askToMove (first.client, leftAt.x, leftAt.y);

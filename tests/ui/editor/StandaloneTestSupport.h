@@ -45,6 +45,9 @@ inline constexpr int noticeBandHeight = 30;
 // Start-up includes the audio device search (JACK, then ALSA); the sanitizer build is slower.
 inline constexpr int startTimeoutMs = 30000;
 inline constexpr int quitTimeoutMs = 15000;
+// What the program and the window manager make of one key, click or request; a busy machine
+// running the sanitizer build takes a second or more where an idle one takes milliseconds.
+inline constexpr int reactionTimeoutMs = 15000;
 
 /** This process's environment with these NAME=value entries set in place of its own, and
     without the variables named in `removed`. */
@@ -232,31 +235,6 @@ public:
         int x = 0, y = 0;
         XTranslateCoordinates (display, w, DefaultRootWindow (display), 0, 0, &x, &y, &child);
         return { x, y, a.width, a.height };
-    }
-
-    /** A window as X shows it. */
-    struct Shown
-    {
-        Window window = 0;
-        juce::Rectangle<int> bounds;
-    };
-
-    /** The program's window once it and its geometry have stayed the same for a while: the
-        program lays itself out, and may make its window anew, after it first mapped it. */
-    Shown settled (pid_t pid, const char* title = "Ovelin", int stableMs = 200) const
-    {
-        Shown last;
-        for (int stable = 0, waited = 0; stable < stableMs / 50 && waited < startTimeoutMs; waited += 50)
-        {
-            Shown now;
-            now.window = findWindow (pid, title);
-            if (now.window != 0)
-                now.bounds = geometry (now.window);
-            stable = now.window != 0 && now.window == last.window && now.bounds == last.bounds ? stable + 1 : 0;
-            last = now;
-            juce::Thread::sleep (50);
-        }
-        return last;
     }
 
     /** What a window manager does when the user drags the window's corner. */
@@ -499,19 +477,20 @@ struct Placed
 // How long a place holds still before it counts.
 inline constexpr int placedAfterMs = 1000;
 
-/** The program's window once the manager and the program are done placing it: its place
-    has held still for a while and is as wanted. The program moves its window once the
-    manager's place has held still, which on a loaded machine may come a second or more
-    after the window appeared; a place that is not as wanted is waited out, up to the time
+/** The program's window with that title once the manager and the program are done placing
+    it: its place has held still for a while and is as wanted. The program moves its window
+    once the manager's place has held still, which on a loaded machine may come a second or
+    more after the window appeared; a place that is not as wanted is waited out, up to the time
     a start may take, and then returned as it is (for the test to report). */
-inline Placed placedWindow (const XSession& x, Standalone& program, const std::function<bool (const Placed&)>& wanted = {})
+inline Placed placedWindow (const XSession& x, Standalone& program, const std::function<bool (const Placed&)>& wanted = {},
+                            const char* title = "Ovelin")
 {
     EXPECT_TRUE (program.started());
     Placed last;
     for (int held = 0, waited = 0; waited < startTimeoutMs; waited += 50)
     {
         Placed now;
-        now.client = x.findWindow (program.getPid(), "Ovelin");
+        now.client = x.findWindow (program.getPid(), title);
         if (now.client != 0)
         {
             now.bounds = x.geometry (now.client);
@@ -580,19 +559,22 @@ struct Manager
     std::vector<std::string> env;
     bool offersFrameRequest; // answers _NET_REQUEST_FRAME_EXTENTS before the window is mapped
     bool hasAPanel;          // its own panel or toolbar makes the work area smaller than the screen
+    const char* setLast;     // the root property it sets last as it starts, after its own windows
 };
 
 inline const Manager& managerNamed (const std::string& name)
 {
     static const std::vector<Manager> managers {
-        { "openbox", { "openbox" }, {}, true, false },
+        { "openbox", { "openbox" }, {}, true, false, "_NET_CLIENT_LIST" },
         // KDE Plasma's manager, as it runs on X11; compositing off, which spares the CPU
         // (llvmpipe) and changes nothing of where windows go.
-        { "kwin", { "dbus-run-session", "--", "kwin_x11", "--replace" }, { "QT_QPA_PLATFORM=xcb", "KWIN_COMPOSE=N" }, false, false },
-        // With its toolbar at the bottom: the work area is the screen less the toolbar.
-        { "fluxbox", { "fluxbox" }, {}, true, true },
+        { "kwin", { "dbus-run-session", "--", "kwin_x11", "--replace" }, { "QT_QPA_PLATFORM=xcb", "KWIN_COMPOSE=N" }, false, false,
+          "_NET_CLIENT_LIST" },
+        // With its toolbar at the bottom: the work area is the screen less the toolbar. It maps
+        // a window of its own once it has named its check window, and then an active window.
+        { "fluxbox", { "fluxbox" }, {}, true, true, "_NET_ACTIVE_WINDOW" },
         // Xfce's manager; its settings come from xfconf over the session bus. Compositing off.
-        { "xfwm4", { "dbus-run-session", "--", "xfwm4", "--replace", "--compositor=off" }, {}, true, false },
+        { "xfwm4", { "dbus-run-session", "--", "xfwm4", "--replace", "--compositor=off" }, {}, true, false, "_NET_ACTIVE_WINDOW" },
     };
     for (const auto& m : managers)
         if (name == m.name)
@@ -699,16 +681,30 @@ public:
         }
         managerProcess.start (command, env);
 
-        // Managing once it names its check window on the root and, for a manager with a
-        // panel of its own, once the panel took its share of the screen.
+        // Managing once it names its check window on the root and has set what it sets last as
+        // it starts; for a manager with a panel of its own, once the panel took its share of the
+        // screen.
+        const auto rootHas = [&x] (const char* property)
+        {
+            Atom actual = None;
+            int format = 0;
+            unsigned long items = 0, remaining = 0;
+            unsigned char* data = nullptr;
+            const bool found = XGetWindowProperty (x.get(), DefaultRootWindow (x.get()), XInternAtom (x.get(), property, False), 0, 1,
+                                                   False, AnyPropertyType, &actual, &format, &items, &remaining, &data)
+                                   == Success
+                               && actual != None;
+            if (data != nullptr)
+                XFree (data);
+            return found;
+        };
         for (int waited = 0; x.isOpen() && waited < startTimeoutMs && ! managing; waited += 50)
         {
-            managing = ! x.longs (DefaultRootWindow (x.get()), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty()
+            managing = rootHas ("_NET_SUPPORTING_WM_CHECK") && rootHas (manager.setLast)
                        && (! manager.hasAPanel || x.workArea() != x.screen());
-            juce::Thread::sleep (50);
+            if (! managing)
+                juce::Thread::sleep (50);
         }
-        // Its key bindings and desktops take a moment more after that.
-        juce::Thread::sleep (1000);
     }
 
     ~ManagedScreen()

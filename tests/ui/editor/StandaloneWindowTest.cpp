@@ -22,126 +22,6 @@ using namespace ovelin::test;
 
 namespace
 {
-struct StandaloneWindow : ::testing::Test
-{
-    void SetUp() override
-    {
-        ASSERT_TRUE (x.isOpen()) << "no X display";
-        ASSERT_TRUE (juce::File (OVELIN_STANDALONE_PATH).existsAsFile());
-    }
-
-    /** The program's window, once it is shown and laid out. */
-    XSession::Shown shownWindow (Standalone& program)
-    {
-        EXPECT_TRUE (program.started());
-        const auto shown = x.settled (program.getPid());
-        EXPECT_NE (shown.window, 0u) << "the program's window did not appear";
-        return shown;
-    }
-
-    XSession x;
-};
-} // namespace
-
-TEST_F (StandaloneWindow, OpensAtTheStoredSizeCentredAndStoresTheSizeShownWhenClosed)
-{
-    const auto home = homeWithSettings ("standalone-size", { { SettingsKeys::editorWidth, "1300" }, { SettingsKeys::editorHeight, "700" } });
-    const auto screen = x.screen();
-    int band = 0;
-    {
-        Standalone program (home);
-        const auto [window, shown] = shownWindow (program);
-        ASSERT_NE (window, 0u);
-        band = shown.getHeight() - 700;
-        EXPECT_EQ (shown.getWidth(), 1300);
-        EXPECT_TRUE (band == 0 || band == noticeBandHeight) << shown.toString();
-        EXPECT_TRUE (screen.contains (shown)) << shown.toString();
-        EXPECT_NEAR (shown.getCentreX(), screen.getCentreX(), 1) << shown.toString();
-        EXPECT_NEAR (shown.getCentreY(), screen.getCentreY(), 1) << shown.toString();
-
-        // The user makes the window larger with the window manager, then closes it.
-        x.resize (window, 1500, 650 + band);
-        juce::Thread::sleep (300);
-        const auto resized = x.settled (program.getPid());
-        EXPECT_EQ (resized.bounds.getWidth(), 1500);
-        x.askToClose (resized.window);
-        ASSERT_TRUE (program.waitForExit (quitTimeoutMs));
-    }
-    EXPECT_EQ (storedSetting (home, SettingsKeys::editorWidth), "1500");
-    EXPECT_EQ (storedSetting (home, SettingsKeys::editorHeight), "650");
-
-    // The program's own device file holds the plug-in state it kept on quitting, readable by
-    // JUCE's properties reader as before.
-    {
-        juce::PropertiesFile::Options options;
-        juce::PropertiesFile deviceFile (deviceFileIn (home), options);
-        EXPECT_TRUE (deviceFile.getValue ("filterState").isNotEmpty());
-    }
-
-    // The next start comes back at that size.
-    {
-        Standalone program (home);
-        const auto [window, shown] = shownWindow (program);
-        ASSERT_NE (window, 0u);
-        EXPECT_EQ (shown.getWidth(), 1500);
-        EXPECT_EQ (shown.getHeight(), 650 + band);
-        EXPECT_TRUE (screen.contains (shown)) << shown.toString();
-        x.askToClose (window);
-        ASSERT_TRUE (program.waitForExit (quitTimeoutMs));
-    }
-    EXPECT_EQ (storedSetting (home, SettingsKeys::editorWidth), "1500");
-    EXPECT_EQ (storedSetting (home, SettingsKeys::editorHeight), "650");
-}
-
-// A stored size larger than the screen: the editor is shrunk until the window fits, and the
-// window lies wholly on the screen.
-TEST_F (StandaloneWindow, AWindowLargerThanTheScreenIsShrunkOntoIt)
-{
-    const auto screen = x.screen();
-    ASSERT_LT (screen.getWidth(), 2200);
-    const auto home = homeWithSettings ("standalone-large", { { SettingsKeys::editorWidth, "2200" }, { SettingsKeys::editorHeight, "1200" } });
-
-    Standalone program (home);
-    const auto [window, shown] = shownWindow (program);
-    ASSERT_NE (window, 0u);
-    EXPECT_TRUE (screen.contains (shown)) << shown.toString();
-    // A pixel short of the screen: some managers maximise a window that fills it.
-    EXPECT_EQ (shown.getWidth(), screen.getWidth() - 1);
-    x.askToClose (window);
-    ASSERT_TRUE (program.waitForExit (quitTimeoutMs));
-    EXPECT_EQ (storedSetting (home, SettingsKeys::editorWidth), juce::String (screen.getWidth() - 1));
-}
-
-// The help menu ("?", the header's rightmost pill) offers "Audio Settings..." as its last
-// entry from the first showing of the window; choosing it opens the dialog.
-TEST_F (StandaloneWindow, TheHelpMenuOpensTheAudioSettings)
-{
-    const auto home = homeWithSettings ("standalone-menu", {});
-    Standalone program (home);
-    const auto [window, shown] = shownWindow (program);
-    ASSERT_NE (window, 0u);
-    const int band = shown.getHeight() - 600;
-
-    // The "?" pill: 28 px wide at the right end of the 40 px header, 12 px from the edge.
-    XTestInput input;
-    ASSERT_TRUE (input.isAvailable());
-    input.click (shown.getRight() - 12 - 14, shown.getY() + band + 20);
-    input.sync (300);
-
-    // Up from no selection picks the menu's last entry; Return chooses it.
-    input.focusWindow (window);
-    input.tapKey (XK_Up);
-    input.tapKey (XK_Return);
-    input.sync();
-
-    EXPECT_NE (x.waitForWindow (program.getPid(), "Audio Settings", 10000), 0u)
-        << "no audio settings dialog";
-}
-
-//==============================================================================
-// Under a window manager, as every desktop user runs the program.
-namespace
-{
 /** The windows mapped on the root and their sizes in the last configure event before each
     map, as a client watching the root sees them from the moment it was made. */
 class MapWatch
@@ -190,6 +70,139 @@ private:
     std::vector<Window> unmapped;
 };
 
+/** Whether a menu (an override-redirect window other than that one) was seen mapped. */
+bool aMenuWasMapped (MapWatch& watch, Window other = 0)
+{
+    const auto& maps = watch.maps();
+    return std::any_of (maps.begin(), maps.end(), [other] (const auto& m) { return m.overrideRedirect && m.window != other; });
+}
+
+struct StandaloneWindow : ::testing::Test
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE (x.isOpen()) << "no X display";
+        ASSERT_TRUE (juce::File (OVELIN_STANDALONE_PATH).existsAsFile());
+    }
+
+    /** The program's window, once it is shown, laid out and as wanted (or as it is when it
+        does not come to be so within the time a start may take). */
+    Placed shownWindow (Standalone& program, const std::function<bool (const Placed&)>& wanted = {})
+    {
+        const auto shown = placedWindow (x, program, wanted);
+        EXPECT_NE (shown.client, 0u) << "the program's window did not appear";
+        return shown;
+    }
+
+    XSession x;
+};
+} // namespace
+
+TEST_F (StandaloneWindow, OpensAtTheStoredSizeCentredAndStoresTheSizeShownWhenClosed)
+{
+    const auto home = homeWithSettings ("standalone-size", { { SettingsKeys::editorWidth, "1300" }, { SettingsKeys::editorHeight, "700" } });
+    const auto screen = x.screen();
+    const auto centred = [&] (const Placed& p)
+    {
+        return std::abs (p.bounds.getCentreX() - screen.getCentreX()) <= 1 && std::abs (p.bounds.getCentreY() - screen.getCentreY()) <= 1;
+    };
+    int band = 0;
+    {
+        Standalone program (home);
+        const auto [window, shown, frame] = shownWindow (program, [&] (const Placed& p) { return p.bounds.getWidth() == 1300 && centred (p); });
+        ASSERT_NE (window, 0u);
+        band = shown.getHeight() - 700;
+        EXPECT_EQ (shown.getWidth(), 1300);
+        EXPECT_TRUE (band == 0 || band == noticeBandHeight) << shown.toString();
+        EXPECT_TRUE (screen.contains (shown)) << shown.toString();
+        EXPECT_NEAR (shown.getCentreX(), screen.getCentreX(), 1) << shown.toString();
+        EXPECT_NEAR (shown.getCentreY(), screen.getCentreY(), 1) << shown.toString();
+
+        // The user makes the window larger with the window manager, then closes it.
+        x.resize (window, 1500, 650 + band);
+        const auto resized = shownWindow (program, [] (const Placed& p) { return p.bounds.getWidth() == 1500; });
+        EXPECT_EQ (resized.bounds.getWidth(), 1500);
+        x.askToClose (resized.client);
+        ASSERT_TRUE (program.waitForExit (quitTimeoutMs));
+    }
+    EXPECT_EQ (storedSetting (home, SettingsKeys::editorWidth), "1500");
+    EXPECT_EQ (storedSetting (home, SettingsKeys::editorHeight), "650");
+
+    // The program's own device file holds the plug-in state it kept on quitting, readable by
+    // JUCE's properties reader as before.
+    {
+        juce::PropertiesFile::Options options;
+        juce::PropertiesFile deviceFile (deviceFileIn (home), options);
+        EXPECT_TRUE (deviceFile.getValue ("filterState").isNotEmpty());
+    }
+
+    // The next start comes back at that size.
+    {
+        Standalone program (home);
+        const auto [window, shown, frame] = shownWindow (program, [&] (const Placed& p)
+                                                         { return p.bounds.getWidth() == 1500 && p.bounds.getHeight() == 650 + band; });
+        ASSERT_NE (window, 0u);
+        EXPECT_EQ (shown.getWidth(), 1500);
+        EXPECT_EQ (shown.getHeight(), 650 + band);
+        EXPECT_TRUE (screen.contains (shown)) << shown.toString();
+        x.askToClose (window);
+        ASSERT_TRUE (program.waitForExit (quitTimeoutMs));
+    }
+    EXPECT_EQ (storedSetting (home, SettingsKeys::editorWidth), "1500");
+    EXPECT_EQ (storedSetting (home, SettingsKeys::editorHeight), "650");
+}
+
+// A stored size larger than the screen: the editor is shrunk until the window fits, and the
+// window lies wholly on the screen.
+TEST_F (StandaloneWindow, AWindowLargerThanTheScreenIsShrunkOntoIt)
+{
+    const auto screen = x.screen();
+    ASSERT_LT (screen.getWidth(), 2200);
+    const auto home = homeWithSettings ("standalone-large", { { SettingsKeys::editorWidth, "2200" }, { SettingsKeys::editorHeight, "1200" } });
+
+    Standalone program (home);
+    const auto [window, shown, frame] = shownWindow (program, [&] (const Placed& p)
+                                                     { return screen.contains (p.bounds) && p.bounds.getWidth() == screen.getWidth() - 1; });
+    ASSERT_NE (window, 0u);
+    EXPECT_TRUE (screen.contains (shown)) << shown.toString();
+    // A pixel short of the screen: some managers maximise a window that fills it.
+    EXPECT_EQ (shown.getWidth(), screen.getWidth() - 1);
+    x.askToClose (window);
+    ASSERT_TRUE (program.waitForExit (quitTimeoutMs));
+    EXPECT_EQ (storedSetting (home, SettingsKeys::editorWidth), juce::String (screen.getWidth() - 1));
+}
+
+// The help menu ("?", the header's rightmost pill) offers "Audio Settings..." as its last
+// entry from the first showing of the window; choosing it opens the dialog.
+TEST_F (StandaloneWindow, TheHelpMenuOpensTheAudioSettings)
+{
+    const auto home = homeWithSettings ("standalone-menu", {});
+    Standalone program (home);
+    const auto [window, shown, frame] = shownWindow (program);
+    ASSERT_NE (window, 0u);
+    const int band = shown.getHeight() - 600;
+
+    // The "?" pill: 28 px wide at the right end of the 40 px header, 12 px from the edge.
+    MapWatch watch (nullptr);
+    XTestInput input;
+    ASSERT_TRUE (input.isAvailable());
+    input.click (shown.getRight() - 12 - 14, shown.getY() + band + 20);
+    ASSERT_TRUE (XTestInput::pumpUntil ([&] { return aMenuWasMapped (watch); }, reactionTimeoutMs)) << "no menu";
+
+    // Up from no selection picks the menu's last entry; Return chooses it.
+    input.focusWindow (window);
+    input.tapKey (XK_Up);
+    input.tapKey (XK_Return);
+    input.sync();
+
+    EXPECT_NE (x.waitForWindow (program.getPid(), "Audio Settings", startTimeoutMs), 0u)
+        << "no audio settings dialog";
+}
+
+//==============================================================================
+// Under a window manager, as every desktop user runs the program.
+namespace
+{
 /** A test on a screen of its own under a window manager, for tests of any parameter. */
 template <typename Param>
 struct OnAManagedScreen : ::testing::TestWithParam<Param>
@@ -316,14 +329,14 @@ TEST_P (UnderAWindowManager, FreshStartsOpenCentredInTheWorkAreaWithTheFirstKeyA
         {
             // Active, never clicked: S steps the slope, which the program stores at once. So
             // again once another window had the focus and the manager gives it back.
-            EXPECT_TRUE (XTestInput::pumpUntil ([&] { return x->activeWindow() == p.client; }, 5000));
+            EXPECT_TRUE (XTestInput::pumpUntil ([&] { return x->activeWindow() == p.client; }, reactionTimeoutMs));
             XTestInput input;
             const auto sStepsTheSlope = [&]
             {
                 const auto before = storedSetting (home, SettingsKeys::slopeDb);
                 input.tapKey (XK_s);
                 input.sync();
-                return XTestInput::pumpUntil ([&] { return storedSetting (home, SettingsKeys::slopeDb) != before; }, 5000);
+                return XTestInput::pumpUntil ([&] { return storedSetting (home, SettingsKeys::slopeDb) != before; }, reactionTimeoutMs);
             };
             EXPECT_TRUE (sStepsTheSlope()) << "the first key did nothing";
 
@@ -331,9 +344,9 @@ TEST_P (UnderAWindowManager, FreshStartsOpenCentredInTheWorkAreaWithTheFirstKeyA
             XMapWindow (x->get(), other);
             XSync (x->get(), False);
             x->askToActivate (other);
-            EXPECT_TRUE (XTestInput::pumpUntil ([&] { return x->activeWindow() != p.client; }, 5000));
+            EXPECT_TRUE (XTestInput::pumpUntil ([&] { return x->activeWindow() != p.client; }, reactionTimeoutMs));
             x->askToActivate (p.client);
-            EXPECT_TRUE (XTestInput::pumpUntil ([&] { return x->activeWindow() == p.client; }, 5000));
+            EXPECT_TRUE (XTestInput::pumpUntil ([&] { return x->activeWindow() == p.client; }, reactionTimeoutMs));
             EXPECT_TRUE (sStepsTheSlope()) << "the first key after the focus came back did nothing";
             XDestroyWindow (x->get(), other);
         }
@@ -350,9 +363,12 @@ TEST_P (UnderAWindowManager, FreshStartsOpenCentredInTheWorkAreaWithTheFirstKeyA
             // window manager arrives after the release has opened the menu.
             input.mouseDown();
             input.mouseUp();
+            const auto frameWindow = x->topLevelOf (p.client);
+            ASSERT_TRUE (XTestInput::pumpUntil ([&] { return aMenuWasMapped (watch, frameWindow); }, reactionTimeoutMs)) << "no menu";
+            // What the press set off in the manager has come by now, on any machine: a menu
+            // closed by it is gone.
             input.sync (800);
             const auto maps = watch.maps();
-            const auto frameWindow = x->topLevelOf (p.client);
             const auto menu = std::find_if (maps.begin(), maps.end(), [&] (const auto& m) { return m.overrideRedirect && m.window != frameWindow; });
             ASSERT_NE (menu, maps.end()) << "no menu";
             EXPECT_FALSE (watch.wasUnmapped (menu->window)) << "the menu closed at once";
@@ -425,22 +441,17 @@ TEST_P (UnderOpenbox, TheSizeHintsFollowTheNoticeBand)
     MapWatch watch (screen.getName());
     XTestInput input;
     input.click (p.bounds.getRight() - 12 - 14, p.bounds.getY() + noticeBandHeight + 20);
-    ASSERT_TRUE (XTestInput::pumpUntil ([&]
-                                        {
-                                            const auto& maps = watch.maps();
-                                            return std::any_of (maps.begin(), maps.end(), [] (const auto& m) { return m.overrideRedirect; });
-                                        }, 5000))
-        << "no menu";
+    ASSERT_TRUE (XTestInput::pumpUntil ([&] { return aMenuWasMapped (watch); }, reactionTimeoutMs)) << "no menu";
     input.sync (200);
     input.tapKey (XK_Up);
     input.tapKey (XK_Return);
-    const auto dialog = x->waitForWindow (program.getPid(), "Audio Settings", 10000);
+    const auto dialog = x->waitForWindow (program.getPid(), "Audio Settings", startTimeoutMs);
     ASSERT_NE (dialog, 0u) << "no audio settings dialog";
-    const auto at = x->settled (program.getPid(), "Audio Settings").bounds;
+    const auto at = placedWindow (*x, program, {}, "Audio Settings").bounds;
     input.click (at.getX() + 1 + 8 + 12, at.getBottom() - 1 - 8 - 24 - 14);
     input.sync (300);
 
-    EXPECT_TRUE (XTestInput::pumpUntil ([&] { return x->geometry (p.client).getHeight() == 600 && minHeight() == 600; }, 5000))
+    EXPECT_TRUE (XTestInput::pumpUntil ([&] { return x->geometry (p.client).getHeight() == 600 && minHeight() == 600; }, reactionTimeoutMs))
         << x->geometry (p.client).toString() << ", least height " << minHeight();
 }
 
@@ -476,9 +487,10 @@ TEST_P (UnderAWindowManager, RestartsComeBackAtTheSizeAndPlaceLeft)
         juce::Thread::sleep (300);
         if (round == 0)
         {
+            // Centred at first, far from where it is asked to go.
             x->askToMove (again.client, 120, 60);
-            juce::Thread::sleep (300);
-            const auto left = placed (program);
+            const auto left = placed (program, [&] (const Placed& now)
+                                      { return now.bounds.getWidth() == 1300 && now.bounds.getPosition() != again.bounds.getPosition(); });
             ASSERT_EQ (left.bounds.getWidth(), 1300);
             auto outer = left.outer();
             outer.setPosition (juce::jmax (area.getX(), juce::jmin (outer.getX(), area.getRight() - outer.getWidth())),
@@ -620,8 +632,7 @@ TEST_P (UnderOpenboxAtScale2, TheWindowReachesExactlyTheLimitsTimesTheScaleAndIt
         }
 
         x->askToMove (p.client, 300, 200);
-        juce::Thread::sleep (500);
-        const auto moved = placed (program);
+        const auto moved = placed (program, [] (const Placed& now) { return now.bounds.getPosition() == juce::Point<int> (300, 200); });
         EXPECT_EQ (moved.bounds.getPosition(), juce::Point<int> (300, 200));
         {
             SCOPED_TRACE ("after a move");
@@ -648,8 +659,7 @@ TEST_P (UnderOpenboxAtScale2, TheWindowReachesExactlyTheLimitsTimesTheScaleAndIt
 
         // Left reaching 50 px past the screen's right edge.
         x->askToMove (moved.client, x->screen().getRight() - largest.x + 50, 200);
-        juce::Thread::sleep (500);
-        closeAndWait (program, placed (program).client);
+        closeAndWait (program, placed (program, [&] (const Placed& now) { return now.bounds.getX() > moved.bounds.getX(); }).client);
     }
     EXPECT_EQ (storedSetting (home, SettingsKeys::editorWidth), "2200");
     EXPECT_EQ (storedSetting (home, SettingsKeys::editorHeight), "1200");
