@@ -251,22 +251,31 @@ void OvelinStandaloneWindow::settle()
 
     const auto target = placeOnScreen (now->client, now->frame, area, stored);
     const auto off = target.getPosition() - now->client.getPosition();
-    if (off.isOrigin() || moves >= maxMoves)
+    if (off.isOrigin())
         return finishPlacing();
 
     // The move goes through JUCE, so that what it holds as the window's place stays true
     // (it sets that place again now and then). JUCE sends its bounds less the frame it
     // knows, and a manager that follows the window's gravity puts the frame there: the
     // first request is the target less the real frame; a manager that takes it otherwise
-    // is asked again by what remains.
+    // is asked again by what remains. A manager held up by a busy machine may not have
+    // moved the window yet (or dropped the request): it is asked again for the same place,
+    // as what remains would then count the move twice.
+    const bool unanswered = moves > 0 && now->client.getPosition() == placeWhenAsked;
+    if (! unanswered)
+    {
+        if (moves >= maxMoves)
+            return finishPlacing();
+        lastRequest = moves == 0 ? target.getPosition() - juce::Point<int> (now->frame.getLeft(), now->frame.getTop())
+                                 : lastRequest + off;
+        ++moves;
+    }
     const auto known = frameOf (peer);
     const juce::Point<int> knownOffset (known.getLeft(), known.getTop());
-    lastRequest = moves == 0 ? target.getPosition() - juce::Point<int> (now->frame.getLeft(), now->frame.getTop())
-                             : lastRequest + off;
     // With the size X reports: JUCE may not have heard yet of a resize by the user or the
     // manager, and would undo it.
     setBoundsAnew (now->client.withPosition (lastRequest + knownOffset));
-    ++moves;
+    placeWhenAsked = now->client.getPosition();
     steadyMs = 0;
 }
 

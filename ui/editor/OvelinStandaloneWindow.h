@@ -80,7 +80,7 @@ private:
     static constexpr int maxFrameWaitMs = 500;
     static constexpr int frameAskAgainMs = 100;
     // The manager's place counts once it has held this long; a manager that keeps moving
-    // the window is left alone after the longest wait.
+    // the window, or never answers a move, is left alone after the longest wait.
     static constexpr int settledAfterMs = 100;
     static constexpr int maxSettleMs = 3000;
     static constexpr int maxMoves = 3;
@@ -111,6 +111,7 @@ private:
     int waitedMs = 0, steadyMs = 0, moves = 0;
     std::optional<X11Window::Placement> lastPlacement;
     juce::Point<int> lastRequest; // the last place asked of the manager (for the frame's corner)
+    juce::Point<int> placeWhenAsked; // where the client area was when it was asked
     juce::Point<int> minimumSize, maximumSize; // the window's, from the editor's limits
     juce::Point<int> refusedSize;
     int limitAsks = 0;

@@ -217,11 +217,11 @@ public:
 
     Window waitForWindow (pid_t pid, const char* title, int timeoutMs = startTimeoutMs) const
     {
-        for (int waited = 0; waited <= timeoutMs; waited += 50)
+        for (int waited = 0; waited <= timeoutMs; waited += 10)
         {
             if (auto w = findWindow (pid, title))
                 return w;
-            juce::Thread::sleep (50);
+            juce::Thread::sleep (10);
         }
         return 0;
     }
@@ -523,17 +523,21 @@ struct ChildProcess
 
     ~ChildProcess() { stop(); }
 
+    /** Sends a signal to the process, and to its group when it leads one. */
+    void signal (int number) const
+    {
+        if (pid <= 0)
+            return;
+        kill (pid, number);
+        kill (-pid, number);
+    }
+
     /** Ends the process (and its group when it leads one): asked first, then killed. */
     void stop()
     {
         if (pid <= 0)
             return;
-        // The process, and its group when it leads one.
-        const auto signal = [this] (int number)
-        {
-            kill (pid, number);
-            kill (-pid, number);
-        };
+        signal (SIGCONT); // a stopped process takes no other signal but a kill
         signal (SIGTERM);
         for (int waited = 0; waited < 3000; waited += 20)
         {
@@ -717,6 +721,10 @@ public:
 
     bool isManaging() const noexcept { return managing; }
     const char* getName() const noexcept { return name.c_str(); }
+
+    /** Stops the window manager, or lets it go on: a manager that a busy machine holds up
+        answers nothing meanwhile, and then all that was asked of it in turn. */
+    void holdManager (bool held) { managerProcess.signal (held ? SIGSTOP : SIGCONT); }
 
     /** Ends the X server, as when a desktop session ends: its clients lose their connection. */
     void stopServer() { server.stop(); }

@@ -259,6 +259,10 @@ struct UnderXfwm4 : UnderAWindowManager
 {
 };
 
+struct UnderKWin : UnderAWindowManager
+{
+};
+
 /** Openbox's frame with its title font at a size: JUCE keeps the frame in logical pixels, each
     side cut to whole ones (at a display scale of 2, openbox's 1, 1, 22, 5 px are 0, 0, 11, 2),
     and at 8 pt their sum top and bottom is odd, at 9 pt even. */
@@ -284,6 +288,7 @@ std::string titleFontName (const ::testing::TestParamInfo<TitleFont>& info) { re
 INSTANTIATE_TEST_SUITE_P (Managers, UnderAWindowManager, ::testing::Values ("openbox", "kwin", "fluxbox"), managerName);
 INSTANTIATE_TEST_SUITE_P (Managers, UnderOpenbox, ::testing::Values ("openbox"), managerName);
 INSTANTIATE_TEST_SUITE_P (Managers, UnderXfwm4, ::testing::Values ("xfwm4"), managerName);
+INSTANTIATE_TEST_SUITE_P (Managers, UnderKWin, ::testing::Values ("kwin"), managerName);
 INSTANTIATE_TEST_SUITE_P (TitleFonts, UnderOpenboxAtScale2,
                           ::testing::Values (TitleFont { "oddFrame", 8, true }, TitleFont { "evenFrame", 9, false }),
                           titleFontName);
@@ -374,6 +379,28 @@ TEST_P (UnderAWindowManager, FreshStartsOpenCentredInTheWorkAreaWithTheFirstKeyA
             EXPECT_FALSE (watch.wasUnmapped (menu->window)) << "the menu closed at once";
         }
     }
+}
+
+// KWin tells no frame before the map and puts a new window where it likes; the program then
+// moves it to the centre. A manager that a busy machine holds up answers that move late (or
+// drops it): the window still ends centred once the manager goes on, as asked, not further on.
+TEST_P (UnderKWin, AMoveTheManagerAnswersLateStillEndsCentredInTheWorkArea)
+{
+    const auto home = homeWithSettings ("managed-late", {});
+    Standalone program (home);
+    const auto area = x->workArea();
+    ASSERT_NE (x->waitForWindow (program.getPid(), "Ovelin"), 0u);
+    screen.holdManager (true);
+    // Held up as long as the program takes to ask several times over, well within its wait
+    // for the manager to be done.
+    juce::Thread::sleep (1500);
+    screen.holdManager (false);
+
+    const auto p = placed (program, inWorkArea (area, true));
+    ASSERT_NE (p.client, 0u);
+    EXPECT_NEAR (p.outer().getCentreX(), area.getCentreX(), 2) << p.outer().toString() << " in " << area.toString();
+    EXPECT_NEAR (p.outer().getCentreY(), area.getCentreY(), 2) << p.outer().toString() << " in " << area.toString();
+    closeAndWait (program, p.client);
 }
 
 // The size hints hold the editor's limits times the UI scale, plus the notice band. A
