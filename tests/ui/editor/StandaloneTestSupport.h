@@ -347,6 +347,17 @@ public:
         return active.size() == 1 ? (Window) active[0] : 0;
     }
 
+    /** The windows the manager names as its clients that are not of that process, by title:
+        another program's window on the screen, which no test wants unless it puts it there. */
+    std::vector<std::string> clientsNotOf (pid_t pid) const
+    {
+        std::vector<std::string> others;
+        for (const auto w : longs (DefaultRootWindow (display), "_NET_CLIENT_LIST", XA_WINDOW))
+            if (windowPid ((Window) w) != pid)
+                others.push_back (windowTitle ((Window) w));
+        return others;
+    }
+
     /** The usable part of the screen: the manager's work area (desktop 0), else the screen. */
     juce::Rectangle<int> workArea() const
     {
@@ -503,6 +514,7 @@ inline Placed placedWindow (const XSession& x, Standalone& program, const std::f
             break;
         juce::Thread::sleep (50);
     }
+    EXPECT_EQ (x.clientsNotOf (program.getPid()), std::vector<std::string>()) << "another program's window is on the screen";
     return last;
 }
 
@@ -563,8 +575,27 @@ struct Manager
     std::vector<std::string> env;
     bool offersFrameRequest; // answers _NET_REQUEST_FRAME_EXTENTS before the window is mapped
     bool hasAPanel;          // its own panel or toolbar makes the work area smaller than the screen
-    const char* setLast;     // the root property it sets last as it starts, after its own windows
+    const char* setLast;     // the root property it sets last as it starts, on every machine
+    // Its own configuration, written into its home before it starts: where it is to be
+    // found, and its contents.
+    std::vector<std::pair<std::string, std::string>> files = {};
 };
+
+// Fluxbox's configuration: its toolbar shown at the bottom, no command run at start, and the
+// background painted in one colour by its own fbsetroot. The style's picture would go through
+// fbsetbg to whichever wallpaper setter the machine has (feh, hsetroot and others, which a
+// user's machine often has and setup does not install), and with none to a complaint in an
+// xmessage window that takes the focus. "background: none" does not spare that: fbsetbg is
+// still run to restore the last wallpaper. The configuration's version is fluxbox's own, so
+// that it runs no converter on it.
+inline const char* const fluxboxInit = "session.configVersion: 13\n"
+                                       "session.styleOverlay: ~/.fluxbox/overlay\n"
+                                       "session.screen0.rootCommand:\n"
+                                       "session.screen0.toolbar.visible: true\n"
+                                       "session.screen0.toolbar.placement: BottomCenter\n";
+inline const char* const fluxboxOverlay = "background: flat\n"
+                                          "background.color: #303030\n"
+                                          "background.pixmap:\n";
 
 inline const Manager& managerNamed (const std::string& name)
 {
@@ -574,10 +605,12 @@ inline const Manager& managerNamed (const std::string& name)
         // (llvmpipe) and changes nothing of where windows go.
         { "kwin", { "dbus-run-session", "--", "kwin_x11", "--replace" }, { "QT_QPA_PLATFORM=xcb", "KWIN_COMPOSE=N" }, false, false,
           "_NET_CLIENT_LIST" },
-        // With its toolbar at the bottom: the work area is the screen less the toolbar. It maps
-        // a window of its own once it has named its check window, and then an active window.
-        { "fluxbox", { "fluxbox" }, {}, true, true, "_NET_ACTIVE_WINDOW" },
+        // With its toolbar at the bottom: the work area is the screen less the toolbar, which
+        // it sets last as it starts, once the toolbar is placed.
+        { "fluxbox", { "fluxbox" }, {}, true, true, "_NET_WORKAREA",
+          { { ".fluxbox/init", fluxboxInit }, { ".fluxbox/overlay", fluxboxOverlay } } },
         // Xfce's manager; its settings come from xfconf over the session bus. Compositing off.
+        // As it starts it names no window active, last.
         { "xfwm4", { "dbus-run-session", "--", "xfwm4", "--replace", "--compositor=off" }, {}, true, false, "_NET_ACTIVE_WINDOW" },
     };
     for (const auto& m : managers)
@@ -676,6 +709,12 @@ public:
             for (int waited = 0; x.isOpen() && waited < startTimeoutMs && XGetSelectionOwner (x.get(), owner) == None; waited += 50)
                 juce::Thread::sleep (50);
         }
+        for (const auto& [path, contents] : manager.files)
+        {
+            const auto file = managerHome.getChildFile (path);
+            file.getParentDirectory().createDirectory();
+            file.replaceWithText (contents, false, false, "\n"); // its lines as written, no CR
+        }
         auto command = manager.command;
         if (setup.openboxTitlePoints > 0)
         {
@@ -687,7 +726,7 @@ public:
 
         // Managing once it names its check window on the root and has set what it sets last as
         // it starts; for a manager with a panel of its own, once the panel took its share of the
-        // screen.
+        // screen. Never by what another program's window sets off (the active window).
         const auto rootHas = [&x] (const char* property)
         {
             Atom actual = None;

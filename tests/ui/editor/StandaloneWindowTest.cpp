@@ -1,8 +1,9 @@
 // The standalone program itself, started as a child process with a home folder of its own:
 // on the test's X display (no window manager) its window's size and place as X reports them,
 // the size stored when the window closes the way a window manager closes it, and the help
-// menu's audio settings; on a private screen under each of three window managers (openbox,
-// KDE's KWin, fluxbox, each placing new windows and answering their requests in its own way)
+// menu's audio settings; on a private screen under each of four window managers (openbox,
+// KDE's KWin, fluxbox, xfwm4, each placing new windows and answering their requests in its own
+// way, and no other program's window on the screen)
 // how it is first mapped and placed in the work area, the size limits and resizes past them,
 // the first key and click, and the place kept across restarts.
 #include "support/XTestInput.h"
