@@ -726,7 +726,9 @@ public:
 
         // Managing once it names its check window on the root and has set what it sets last as
         // it starts; for a manager with a panel of its own, once the panel took its share of the
-        // screen. Never by what another program's window sets off (the active window).
+        // screen. Each condition is what the manager itself sets on every machine, never what
+        // another program's window sets off (fluxbox names an active window only when one
+        // takes the focus).
         const auto rootHas = [&x] (const char* property)
         {
             Atom actual = None;
