@@ -3,37 +3,17 @@
 // the close (settings written, views unregistered).
 // Goal: construction to first paint at most 250 ms.
 #include "engine/OvelinAudioProcessor.h"
-#include "engine/SettingsStore.h"
-#include "engine/UpdateChecker.h"
 #include "ui/editor/OvelinAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
-
 namespace
 {
-/** A private HOME for the settings the editor reads and writes; today's update check counts
-    as made, so the processor never reaches the network. */
-struct PrivateHome
-{
-    PrivateHome()
-    {
-        folder = juce::File::createTempFile ("ovelin-bench-home");
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-        saveSettingText (SettingsKeys::lastUpdateCheckDate, todayDateString());
-    }
-    ~PrivateHome() { folder.deleteRecursively(); }
-
-    juce::File folder;
-};
-
+// The settings the editor reads and writes are in the benchmark's temporary HOME, where
+// today's update check counts as made, so the processor never reaches the network.
 void openToFirstPaint (benchmark::State& state)
 {
-    PrivateHome home;
     juce::ScopedJuceInitialiser_GUI gui;
     OvelinAudioProcessor processor;
     processor.setRateAndBufferSizeDetails (48000.0, 512);

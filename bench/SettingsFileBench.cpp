@@ -5,6 +5,7 @@
 // against one of ordinary keys of the same size. Goal: both open in about the same time.
 #include "engine/SettingsFile.h"
 #include "support/SettingsDocuments.h"
+#include "support/TempHome.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +23,7 @@ struct SettingsFileOf
 {
     explicit SettingsFileOf (const Entries& entries)
     {
-        folder = juce::File::createTempFile ("ovelin-settings-bench");
-        folder.createDirectory();
+        folder = ovelin::test::makeScratchDir ("settings");
         file = folder.getChildFile ("Ovelin.settings");
 
         const auto text = ovelin::test::settingsDocument (entries);

@@ -16,6 +16,7 @@
 #include "engine/SettingsStore.h"
 #include "ui/editor/OvelinAudioProcessorEditor.h"
 #include "ui/spectrum/RealFft.h"
+#include "support/TempHome.h"
 #include "support/X11Atoms.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -160,24 +161,14 @@ private:
     std::uniform_real_distribution<float> noise { -0.5f, 0.5f };
     float pink = 0.0f;
 };
-
-void useTemporaryHome()
-{
-    char pattern[] = "/tmp/ovelin-window-bench-XXXXXX";
-
-    if (const char* dir = mkdtemp (pattern))
-    {
-        setenv ("HOME", dir, 1);
-        setenv ("XDG_CONFIG_HOME", (std::string (dir) + "/.config").c_str(), 1);
-        setenv ("XDG_DATA_HOME", (std::string (dir) + "/.local/share").c_str(), 1);
-    }
-}
 } // namespace
 
 int main (int argc, char** argv)
 {
     const auto options = parse (argc, argv);
-    useTemporaryHome();
+    // Settings and the plan file in a temporary HOME, gone again at the end.
+    ovelin::test::installTempHome();
+    std::atexit (ovelin::test::removeTempHome);
     ovelin::test::internWindowManagerAtoms();
 
     juce::ScopedJuceInitialiser_GUI gui;

@@ -10,6 +10,17 @@
 set -eu
 cd "$(dirname "$0")/.."
 
+# The run's own temporary folder: everything the run puts where temporary files go (the
+# compilers' files, xvfb-run's authority file, each test process's temporary HOME, the fuzz
+# targets' new inputs) lands in it, and it goes when the run ends, however it ends. Other
+# runs on the machine, of this account or another, meet none of it.
+run_dir="$(mktemp -d "${TMPDIR:-/tmp}/ovelin-run-XXXXXX")"
+trap 'rm -rf "$run_dir"' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+export TMPDIR="$run_dir"
+
 jobs="$(nproc 2>/dev/null || echo 2)"
 # Seconds each fuzz target runs; a crash, a leak, a slow input (10 s) or a broken check fails.
 fuzz_seconds="${OVELIN_FUZZ_SECONDS:-30}"
@@ -33,8 +44,8 @@ fi
 ./scripts/build.sh --sanitize
 (cd build-sanitize && in_display ctest --output-on-failure --no-tests=error -j "$jobs")
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+work="$run_dir/fuzz"
+mkdir "$work"
 for corpus in tests/fuzz/corpus/*/; do
     name="$(basename "$corpus")"
     mkdir -p "$work/$name"

@@ -2,6 +2,7 @@
 
 #include "engine/SettingsStore.h"
 #include "support/LocalHttpServer.h"
+#include "support/TempHome.h"
 #include "support/ThreadKillCounter.h"
 
 #include <gtest/gtest.h>

@@ -197,7 +197,8 @@ TEST (Folders, AHomeThatIsNotUtf8CountsAsUnset)
 
     for (const auto& c : oddNames)
     {
-        const std::string value = "/tmp/" + std::string (c.bytes);
+        // Below this process's own folder: the calls below look for files under the home.
+        const std::string value = ovelin::test::tempHome() + "/" + std::string (c.bytes);
         ScopedEnvironment variable ("HOME", value.c_str());
 
         const auto expected = c.valid ? juce::File (juce::CharPointer_UTF8 (value.c_str())) : passwordHome();

@@ -1,5 +1,6 @@
 #include "support/LocalHttpServer.h"
 
+#include "support/ChildLifetime.h"
 #include "support/TempHome.h"
 
 #include <juce_events/juce_events.h>
@@ -45,15 +46,6 @@ juce::String pythonInterpreter()
     // seconds to start on a loaded machine.
     const juce::File debianPython ("/usr/bin/python3");
     return debianPython.existsAsFile() ? debianPython.getFullPathName() : juce::String ("python3");
-}
-
-juce::File makeScratchDir (const juce::String& prefix)
-{
-    // Below this process's own temporary HOME: the shared temporary folder would let two
-    // test processes that start together pick the same name and share one server's files.
-    auto dir = juce::File (tempHome()).getNonexistentChildFile (prefix, {}, false);
-    dir.createDirectory();
-    return dir;
 }
 
 TestCertificates TestCertificates::generate (const juce::File& dir)
@@ -113,9 +105,16 @@ void LocalHttpServer::start (const juce::StringArray& extraArguments)
     writeRoutes();
 
     const auto portFile = dir.getChildFile ("port");
-    juce::StringArray command { pythonInterpreter(), supportScript(), "--routes", routesFile.getFullPathName(),
-                                "--log", logFile.getFullPathName(), "--port-file", portFile.getFullPathName() };
-    command.addArray (extraArguments);
+    std::vector<std::string> arguments { pythonInterpreter().toStdString(), supportScript().toStdString(),
+                                         "--routes", routesFile.getFullPathName().toStdString(),
+                                         "--log", logFile.getFullPathName().toStdString(),
+                                         "--port-file", portFile.getFullPathName().toStdString() };
+    for (const auto& a : extraArguments)
+        arguments.push_back (a.toStdString());
+    // serve_forever never ends by itself: the server goes with this process, however it ends.
+    juce::StringArray command;
+    for (const auto& a : endingWithThisProcess (arguments))
+        command.add (a);
     if (! process.start (command, 0))
         return;
 

@@ -87,9 +87,6 @@ private:
 /** The python3 interpreter the fixtures start (Debian's own when present). */
 juce::String pythonInterpreter();
 
-/** A new, empty folder below this test process's temporary HOME. */
-juce::File makeScratchDir (const juce::String& prefix);
-
 /** Pumps the message loop in small slices until condition() holds or timeoutMs passed;
     returns the last value of condition(). Call on the message thread. */
 bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs);

@@ -5,6 +5,7 @@
 // window manager would see and do), and private screens (Xvfb) under a real window manager.
 #include "engine/SettingsStore.h"
 #include "engine/UpdateChecker.h"
+#include "support/ChildLifetime.h"
 #include "support/TempHome.h"
 
 // The test framework before Xlib, whose macros (None, Bool) clash with its names.
@@ -70,10 +71,11 @@ inline std::vector<std::string> environmentWith (const std::vector<std::string>&
 
 /** Starts a program (looked up on PATH) with that environment, its output discarded (its error
     output written to a file instead, when a path is given), in a process group of its own when
-    asked; -1 when it cannot be started. */
+    asked; -1 when it cannot be started. The program (or its group) ends with this process. */
 inline pid_t spawnQuietly (std::vector<std::string> args, std::vector<std::string> env, bool ownGroup,
                            const std::string& errorOutput = {})
 {
+    args = ownGroup ? groupEndingWithThisProcess (std::move (args)) : endingWithThisProcess (std::move (args));
     std::vector<char*> argv, envp;
     for (auto& a : args)
         argv.push_back (a.data());
@@ -134,6 +136,7 @@ public:
         {
             kill (pid, SIGKILL);
             waitpid (pid, nullptr, 0);
+            removeSharedMemoryOf (pid);
         }
     }
 
@@ -145,7 +148,10 @@ public:
         for (int waited = 0; waited <= timeoutMs; waited += 20)
         {
             if (waitpid (pid, &status, WNOHANG) == pid)
+            {
+                removeSharedMemoryOf (pid); // what a program that did not end normally left
                 return exited = true;
+            }
             juce::Thread::sleep (20);
         }
         return false;
@@ -551,17 +557,17 @@ struct ChildProcess
             return;
         signal (SIGCONT); // a stopped process takes no other signal but a kill
         signal (SIGTERM);
+        // Its end is seen without reaping it: until it is reaped its number cannot be given to
+        // another process, so the kill below cannot reach another run's process group.
+        siginfo_t ended {};
         for (int waited = 0; waited < 3000; waited += 20)
         {
-            if (waitpid (pid, nullptr, WNOHANG) == pid)
-            {
-                kill (-pid, SIGKILL); // helpers the group leader left behind
-                pid = -1;
-                return;
-            }
+            ended.si_pid = 0;
+            if (waitid (P_PID, (id_t) pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid)
+                break;
             juce::Thread::sleep (20);
         }
-        signal (SIGKILL);
+        signal (SIGKILL); // the process if it did not end, and helpers the group leader left behind
         waitpid (pid, nullptr, 0);
         pid = -1;
     }
@@ -576,6 +582,7 @@ struct Manager
     bool offersFrameRequest; // answers _NET_REQUEST_FRAME_EXTENTS before the window is mapped
     bool hasAPanel;          // its own panel or toolbar makes the work area smaller than the screen
     const char* setLast;     // the root property it sets last as it starts, on every machine
+    bool sessionBus;         // runs with a session bus of its own, as a desktop session gives it
     // Its own configuration, written into its home before it starts: where it is to be
     // found, and its contents.
     std::vector<std::pair<std::string, std::string>> files = {};
@@ -597,21 +604,36 @@ inline const char* const fluxboxOverlay = "background: flat\n"
                                           "background.color: #303030\n"
                                           "background.pixmap:\n";
 
+// The session bus of a manager that needs one: the system's session configuration, but listening
+// in the manager's own runtime folder. The system's listens on a socket of a random name in /tmp,
+// which stays there whenever the bus daemon is killed rather than asked to end.
+inline const char* const sessionBusConfig = "<busconfig>\n"
+                                            "  <type>session</type>\n"
+                                            "  <keep_umask/>\n"
+                                            "  <listen>unix:runtime=yes</listen>\n"
+                                            "  <auth>EXTERNAL</auth>\n"
+                                            "  <standard_session_servicedirs/>\n"
+                                            "  <policy context=\"default\">\n"
+                                            "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                                            "    <allow eavesdrop=\"true\"/>\n"
+                                            "    <allow own=\"*\"/>\n"
+                                            "  </policy>\n"
+                                            "</busconfig>\n";
+
 inline const Manager& managerNamed (const std::string& name)
 {
     static const std::vector<Manager> managers {
-        { "openbox", { "openbox" }, {}, true, false, "_NET_CLIENT_LIST" },
+        { "openbox", { "openbox" }, {}, true, false, "_NET_CLIENT_LIST", false },
         // KDE Plasma's manager, as it runs on X11; compositing off, which spares the CPU
         // (llvmpipe) and changes nothing of where windows go.
-        { "kwin", { "dbus-run-session", "--", "kwin_x11", "--replace" }, { "QT_QPA_PLATFORM=xcb", "KWIN_COMPOSE=N" }, false, false,
-          "_NET_CLIENT_LIST" },
+        { "kwin", { "kwin_x11", "--replace" }, { "QT_QPA_PLATFORM=xcb", "KWIN_COMPOSE=N" }, false, false, "_NET_CLIENT_LIST", true },
         // With its toolbar at the bottom: the work area is the screen less the toolbar, which
         // it sets last as it starts, once the toolbar is placed.
-        { "fluxbox", { "fluxbox" }, {}, true, true, "_NET_WORKAREA",
+        { "fluxbox", { "fluxbox" }, {}, true, true, "_NET_WORKAREA", false,
           { { ".fluxbox/init", fluxboxInit }, { ".fluxbox/overlay", fluxboxOverlay } } },
         // Xfce's manager; its settings come from xfconf over the session bus. Compositing off.
         // As it starts it names no window active, last.
-        { "xfwm4", { "dbus-run-session", "--", "xfwm4", "--replace", "--compositor=off" }, {}, true, false, "_NET_ACTIVE_WINDOW" },
+        { "xfwm4", { "xfwm4", "--replace", "--compositor=off" }, {}, true, false, "_NET_ACTIVE_WINDOW", true },
     };
     for (const auto& m : managers)
         if (name == m.name)
@@ -667,11 +689,16 @@ public:
         posix_spawn_file_actions_adddup2 (&actions, pipeFds[1], numberFd);
         posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        auto size = std::to_string (setup.width) + "x" + std::to_string (setup.height) + "x24";
-        char* xvfbArgs[] = { const_cast<char*> ("Xvfb"), const_cast<char*> ("-displayfd"), const_cast<char*> ("3"),
-                             const_cast<char*> ("-screen"), const_cast<char*> ("0"), size.data(),
-                             const_cast<char*> ("-nolisten"), const_cast<char*> ("tcp"), nullptr };
-        posix_spawnp (&server.pid, "Xvfb", &actions, nullptr, xvfbArgs, environ);
+        // Asked to end when this process is gone, so that it removes its socket and lock file.
+        auto args = endingWithThisProcess ({ "Xvfb", "-displayfd", "3", "-screen", "0",
+                                             std::to_string (setup.width) + "x" + std::to_string (setup.height) + "x24",
+                                             "-nolisten", "tcp" },
+                                           "TERM");
+        std::vector<char*> xvfbArgs;
+        for (auto& a : args)
+            xvfbArgs.push_back (a.data());
+        xvfbArgs.push_back (nullptr);
+        posix_spawnp (&server.pid, xvfbArgs[0], &actions, nullptr, xvfbArgs.data(), environ);
         posix_spawn_file_actions_destroy (&actions);
         close (pipeFds[1]);
 
@@ -716,6 +743,12 @@ public:
             file.replaceWithText (contents, false, false, "\n"); // its lines as written, no CR
         }
         auto command = manager.command;
+        if (manager.sessionBus)
+        {
+            const auto config = managerHome.getChildFile ("session-bus.conf");
+            config.replaceWithText (sessionBusConfig);
+            command.insert (command.begin(), { "dbus-run-session", "--config-file=" + config.getFullPathName().toStdString(), "--" });
+        }
         if (setup.openboxTitlePoints > 0)
         {
             const auto config = managerHome.getChildFile ("rc.xml");

@@ -60,7 +60,7 @@ double worstError (RealFft& fft, const std::vector<float>& x)
 // within 1e-5.
 TEST (RealFft, MatchesTheDirectDftOnEstimatedAndOnMeasuredPlans)
 {
-    const auto wisdom = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("ovelin-fftw-wisdom.txt");
+    const auto wisdom = ovelin::test::makeScratchDir ("wisdom").getChildFile ("fftw-wisdom.txt");
     wisdom.deleteFile();
     RealFft::setWisdomFile (wisdom);
 

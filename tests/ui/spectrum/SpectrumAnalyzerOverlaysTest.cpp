@@ -1,4 +1,5 @@
 #include "ui/spectrum/SpectrumAnalyzer.h"
+#include "support/TempHome.h"
 #include "ui/spectrum/TargetCurveFile.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ TEST_F (SpectrumOverlays, TargetCurveFromAnotherGridSitsAtItsFrequencies)
     contents.sampleRate = 48000.0;
     contents.primaryDb = &levels;
     contents.secondaryDb = &levels;
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("grid.json");
+    const auto file = ovelin::test::makeScratchDir ("grid").getChildFile ("grid.json");
     ASSERT_TRUE (TargetCurveFile::saveText (file, TargetCurveFile::writeTargetCurveJson (contents)).wasOk());
 
     view.setSampleRate (44100.0);

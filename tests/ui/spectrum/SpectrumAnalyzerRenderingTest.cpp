@@ -1,4 +1,5 @@
 #include "engine/SettingsStore.h"
+#include "support/TempHome.h"
 #include "ui/look/BarTestSupport.h"
 #include "ui/look/ThemeColours.h"
 #include "ui/spectrum/SpectrumAnalyzer.h"
@@ -293,7 +294,7 @@ TEST_F (SpectrumAnalyzerRendering, LoadedTargetCurveIsDrawnDashedAtItsLevels)
     contents.sampleRate = rate;
     contents.primaryDb = &flat;
     contents.secondaryDb = &flat;
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("flat-target.json");
+    const auto file = ovelin::test::makeScratchDir ("flat-target").getChildFile ("flat-target.json");
     ASSERT_TRUE (TargetCurveFile::saveText (file, TargetCurveFile::writeTargetCurveJson (contents)).wasOk());
 
     view.setReferencePrimaryColour (juce::Colours::yellow); // the target takes the ghost's colours

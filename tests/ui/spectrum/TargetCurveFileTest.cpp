@@ -1,6 +1,7 @@
 #include "platform/Folders.h"
 #include "support/ExactNumbers.h"
 #include "support/FileSizeLimit.h"
+#include "support/TempHome.h"
 #include "ui/spectrum/TargetCurveFile.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,10 @@
 
 namespace
 {
+/** This test process's folder for curve files. */
 juce::File scratchFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("ovelin-target-curves");
-    folder.createDirectory();
+    static const auto folder = ovelin::test::makeScratchDir ("target-curves");
     return folder;
 }
 
