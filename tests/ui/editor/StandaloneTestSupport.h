@@ -604,9 +604,9 @@ inline const char* const fluxboxOverlay = "background: flat\n"
                                           "background.color: #303030\n"
                                           "background.pixmap:\n";
 
-// The session bus of a manager that needs one: the system's session configuration, but listening
-// in the manager's own runtime folder. The system's listens on a socket of a random name in /tmp,
-// which stays there whenever the bus daemon is killed rather than asked to end.
+// The session bus of a manager that needs one: the policy of the system's session bus, listening
+// in the manager's own runtime folder. The system's configuration listens on a socket of a random
+// name in /tmp, which stays there whenever the bus daemon is killed rather than asked to end.
 inline const char* const sessionBusConfig = "<busconfig>\n"
                                             "  <type>session</type>\n"
                                             "  <keep_umask/>\n"
