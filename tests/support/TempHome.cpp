@@ -24,10 +24,11 @@ std::string& homePath()
 
 /** Has the folder removed once this process has ended, whichever way: a crash, an abort or a
     kill would skip removeTempHome. So are the System V shared memory segments the process made
-    (JUCE keeps each window's image in one, removed only with the window). The watcher reads a pipe whose only writer is this process
-    (kept open for its whole life, closed on exec in every child), so it sees the end of input
-    exactly when the process is gone. setsid --fork puts it outside this process's tree: a test
-    harness that kills the tree of a test it timed out kills this process, not the watcher. */
+    (JUCE keeps each window's image in one, removed only with the window). The watcher reads a
+    pipe whose only writer is this process (kept open for its whole life, closed on exec in
+    every child), so it sees the end of input exactly when the process is gone. setsid --fork
+    puts it outside this process's tree: a test harness that kills the tree of a test it timed
+    out kills this process, not the watcher. */
 void removeWhenThisProcessEnds (const std::string& folder)
 {
     int fds[2];
