@@ -36,6 +36,17 @@ inline std::vector<std::string> groupEndingWithThisProcess (std::vector<std::str
     return endingWithThisProcess (std::move (command), "TERM");
 }
 
+/** The strings as the null-terminated array of pointers that posix_spawn and exec take (they
+    point into the strings, which must outlive it). */
+inline std::vector<char*> nullTerminated (std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (auto& s : strings)
+        pointers.push_back (s.data());
+    pointers.push_back (nullptr);
+    return pointers;
+}
+
 /** Marks for removal every System V shared memory segment that the process created, once it
     has ended. JUCE keeps a window's image in such a segment and removes it only when the
     window is destroyed, so a program that was killed, or lost its X server, would leave them

@@ -105,16 +105,13 @@ void LocalHttpServer::start (const juce::StringArray& extraArguments)
     writeRoutes();
 
     const auto portFile = dir.getChildFile ("port");
-    std::vector<std::string> arguments { pythonInterpreter().toStdString(), supportScript().toStdString(),
-                                         "--routes", routesFile.getFullPathName().toStdString(),
-                                         "--log", logFile.getFullPathName().toStdString(),
-                                         "--port-file", portFile.getFullPathName().toStdString() };
-    for (const auto& a : extraArguments)
-        arguments.push_back (a.toStdString());
     // serve_forever never ends by itself: the server goes with this process, however it ends.
     juce::StringArray command;
-    for (const auto& a : endingWithThisProcess (arguments))
+    for (const auto& a : endingWithThisProcess ({}))
         command.add (a);
+    command.addArray ({ pythonInterpreter(), supportScript(), "--routes", routesFile.getFullPathName(),
+                        "--log", logFile.getFullPathName(), "--port-file", portFile.getFullPathName() });
+    command.addArray (extraArguments);
     if (! process.start (command, 0))
         return;
 

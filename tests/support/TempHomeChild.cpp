@@ -17,10 +17,7 @@ int main()
     ovelin::test::installTempHome();
 
     auto args = ovelin::test::endingWithThisProcess ({ "sleep", "600" });
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back (a.data());
-    argv.push_back (nullptr);
+    auto argv = ovelin::test::nullTerminated (args);
     pid_t child = -1;
     if (posix_spawnp (&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return 1;

@@ -76,13 +76,8 @@ inline pid_t spawnQuietly (std::vector<std::string> args, std::vector<std::strin
                            const std::string& errorOutput = {})
 {
     args = ownGroup ? groupEndingWithThisProcess (std::move (args)) : endingWithThisProcess (std::move (args));
-    std::vector<char*> argv, envp;
-    for (auto& a : args)
-        argv.push_back (a.data());
-    argv.push_back (nullptr);
-    for (auto& e : env)
-        envp.push_back (e.data());
-    envp.push_back (nullptr);
+    auto argv = nullTerminated (args);
+    auto envp = nullTerminated (env);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
@@ -694,10 +689,7 @@ public:
                                              std::to_string (setup.width) + "x" + std::to_string (setup.height) + "x24",
                                              "-nolisten", "tcp" },
                                            "TERM");
-        std::vector<char*> xvfbArgs;
-        for (auto& a : args)
-            xvfbArgs.push_back (a.data());
-        xvfbArgs.push_back (nullptr);
+        auto xvfbArgs = nullTerminated (args);
         posix_spawnp (&server.pid, xvfbArgs[0], &actions, nullptr, xvfbArgs.data(), environ);
         posix_spawn_file_actions_destroy (&actions);
         close (pipeFds[1]);
