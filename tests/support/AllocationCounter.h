@@ -30,5 +30,16 @@ public:
         ScopedAudioThread (const ScopedAudioThread&) = delete;
         ScopedAudioThread& operator= (const ScopedAudioThread&) = delete;
     };
+
+    /** The allocations that fn makes on the calling thread, which is marked while fn runs.
+        No other thread may be marked meanwhile: their allocations would be counted too. */
+    template <typename Function>
+    static std::int64_t allocationsMadeBy (Function&& fn)
+    {
+        const ScopedAudioThread marked;
+        reset();
+        fn();
+        return allocations();
+    }
 };
 } // namespace ovelin::test
