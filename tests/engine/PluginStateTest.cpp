@@ -3,18 +3,18 @@
 #include "engine/ParameterLayout.h"
 #include "engine/PluginState.h"
 #include "engine/SafeXmlReader.h"
+#include "support/AllocationCounter.h"
 #include "support/ExactNumbers.h"
 #include "support/ProcessorFixtures.h"
 #include "support/SignalBuilders.h"
+#include "support/StateBlocks.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <random>
 #include <thread>
 
@@ -513,74 +513,42 @@ TEST (PluginState, RestoreWithoutEditorKeepsTheDspChannelMode)
     pumpMessages();
 }
 
-TEST (PluginState, BlocksBeyondTheLimitsAreRefusedQuicklyAndChangeNothing)
+// A hostile session may hold a display child of any size. Reading the block's text is what
+// every restore pays; a block beyond the limits is refused while it is still that text's
+// elements, counted, and never turned into a tree first (a tree of 10,000 children took as
+// long again as the reading and kept that much more memory).
+TEST (PluginState, BlocksBeyondTheLimitsAreRefusedBeforeATreeIsBuiltAndChangeNothing)
 {
+    namespace Blocks = ovelin::test::StateBlocks;
+    using ovelin::test::AllocationCounter;
+
     // A real state to compare with, then blocks around it that pass every other check.
     OvelinAudioProcessor source;
     for (const auto& [id, value] : changedValues)
         setPlain (source, id, value);
     source.replaceDisplayState (capturedDisplay());
     const auto realBlock = saveState (source);
-    const auto real = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (realBlock.getData()) + 8));
+    const auto real = Blocks::xmlOf (realBlock);
     ASSERT_NE (real, nullptr);
-
-    const auto withDisplayChildren = [&real] (int count, const char* displayName)
-    {
-        juce::XmlElement copy (*real);
-        auto* display = copy.getChildByName ("Display");
-        display->setTagName (displayName);
-        for (int i = 0; i < count; ++i)
-            display->createNewChildElement ("a");
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (copy, block);
-        return block;
-    };
-
-    const auto withPadding = [&real] (int bytes)
-    {
-        juce::XmlElement copy (*real);
-        copy.getChildByName ("Display")->setAttribute ("padding", juce::String::repeatedString ("x", bytes));
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (copy, block);
-        return block;
-    };
-
-    const auto manyAttributes = [&real]
-    {
-        juce::XmlElement copy (*real);
-        auto* display = copy.getChildByName ("Display");
-        for (int i = display->getNumAttributes(); i <= PluginState::maxDisplayEntries; ++i)
-            display->setAttribute ("extra" + juce::String (i), i);
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (copy, block);
-        return block;
-    }();
+    const auto realSize = (int) realBlock.getSize();
 
     const struct { const char* what; juce::MemoryBlock block; bool taken; } cases[] = {
-        { "a display child with 10,000 children", withDisplayChildren (10000, "Display"), false },
-        { "an older display child with 10,000 children", withDisplayChildren (10000, "DisplaySettings"), false },
-        { "a display child with one child too many", withDisplayChildren (PluginState::maxDisplayEntries + 1, "Display"), false },
-        { "a display child with 257 attributes", manyAttributes, false },
-        { "a block above 1 MiB", withPadding (PluginState::maxBlockBytes - (int) realBlock.getSize()), false },
-        { "a display child with 256 children", withDisplayChildren (PluginState::maxDisplayEntries, "Display"), true },
-        { "a block just under 1 MiB", withPadding (PluginState::maxBlockBytes - (int) realBlock.getSize() - 64), true },
+        { "a display child with 10,000 children", Blocks::withDisplayChildren (*real, 10000, "Display"), false },
+        { "an older display child with 10,000 children", Blocks::withDisplayChildren (*real, 10000, "DisplaySettings"), false },
+        { "a display child with one child too many",
+          Blocks::withDisplayChildren (*real, PluginState::maxDisplayEntries + 1, "Display"), false },
+        { "a display child with 257 attributes", Blocks::withDisplayAttributesBeyondTheLimit (*real), false },
+        { "a block above 1 MiB", Blocks::withPadding (*real, PluginState::maxBlockBytes - realSize), false },
+        { "a display child with 256 children", Blocks::withDisplayChildren (*real, PluginState::maxDisplayEntries, "Display"), true },
+        { "a block just under 1 MiB", Blocks::withPadding (*real, PluginState::maxBlockBytes - realSize - 64), true },
     };
 
-    // Thread CPU time, not the wall clock: time spent waiting for a busy machine's cores is
-    // not the operation's cost.
-    const auto timed = [] (const auto& operation)
-    {
-        const auto now = []
-        {
-            timespec ts {};
-            clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-            return std::chrono::seconds (ts.tv_sec) + std::chrono::nanoseconds (ts.tv_nsec);
-        };
-        const auto start = now();
-        operation();
-        return std::chrono::nanoseconds (now() - start);
-    };
-    const auto milliseconds = [] (std::chrono::nanoseconds d) { return std::chrono::duration<double, std::milli> (d).count(); };
+    // The count of the display child's elements keeps its own list of the elements still to
+    // visit, which grows by doubling to at most maxDisplayEntries + 1 entries: nine or ten
+    // allocations, however many children the block holds. A tree built before the count adds
+    // at least one per element: 15 for the real state alone (the root, the parameters and
+    // their twelve values, the display child), and one more per child of the display child.
+    constexpr std::int64_t countingAllocations = 12;
 
     for (const auto& c : cases)
     {
@@ -599,23 +567,25 @@ TEST (PluginState, BlocksBeyondTheLimitsAreRefusedQuicklyAndChangeNothing)
             continue;
         }
 
-        // Quickly: a refusal costs about what reading the block's text costs, which every
-        // restore must pay, and never what building or walking the whole of it would. The two
-        // are timed in alternate rounds of one run and the fastest of each compared, so that
-        // whatever else the machine does weighs on both alike.
-        const std::string_view text (static_cast<const char*> (c.block.getData()) + 8, c.block.getSize() - 9);
-        auto refusing = std::chrono::nanoseconds::max(), reading = std::chrono::nanoseconds::max();
+        // Once before counting: the first reading of a name enters it in the framework's
+        // string pool, an allocation every later reading is spared.
+        restore (target, c.block);
 
-        for (int round = 0; round < 15; ++round)
+        const auto refusing = AllocationCounter::allocationsMadeBy ([&] { restore (target, c.block); });
+        std::unique_ptr<juce::XmlElement> read;
+        const auto reading = AllocationCounter::allocationsMadeBy ([&] { read = SafeXmlReader::parseBytes (Blocks::textOf (c.block)); });
+
+        if (c.block.getSize() > (size_t) PluginState::maxBlockBytes)
         {
-            refusing = std::min (refusing, timed ([&] { restore (target, c.block); }));
-            reading = std::min (reading, timed ([&] { EXPECT_NE (SafeXmlReader::parseBytes (text), nullptr); }));
+            ASSERT_NE (read, nullptr); // it would parse: only its size refuses it
+            EXPECT_EQ (refusing, 0) << "refused on its size alone, before any of it is read";
+        }
+        else
+        {
+            ASSERT_NE (read, nullptr);
+            EXPECT_LE (refusing, reading + countingAllocations) << "reading alone makes " << reading << " allocations";
         }
 
-        // Half as much again: refusing adds only a count that stops at the limit, next to nothing;
-        // turning the display child into a tree before counting would about double the cost.
-        EXPECT_LT (refusing, reading * 3 / 2) << "refusing " << milliseconds (refusing) << " ms, reading "
-                                          << milliseconds (reading) << " ms";
         EXPECT_EQ (target.getStateGeneration(), 0);
         EXPECT_EQ (plain (target, "gain"), -9.0f);
         EXPECT_TRUE (target.getDisplayState().isEquivalentTo (display));
