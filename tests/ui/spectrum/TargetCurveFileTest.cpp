@@ -1,6 +1,7 @@
 #include "platform/Folders.h"
 #include "support/ExactNumbers.h"
 #include "support/FileSizeLimit.h"
+#include "support/HangGuard.h"
 #include "support/TempHome.h"
 #include "ui/spectrum/TargetCurveFile.h"
 
@@ -462,7 +463,7 @@ TEST (TargetCurveFile, SpecialFilesAreRefusedAtOnceAndNeverWrittenThrough)
         const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE (TargetCurveFile::readTargetCurveJson (curve, file).failed()) << name;
         EXPECT_TRUE (TargetCurveFile::saveText (file, "{}").failed()) << name;
-        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1)) << name;
+        EXPECT_LT (std::chrono::steady_clock::now() - start, ovelin::test::hangGuard) << name;
         EXPECT_FALSE (curve.loaded) << name;
     }
 
