@@ -4,6 +4,7 @@
 #include "support/AllocationCounter.h"
 #include "support/ProcessorDriving.h"
 #include "support/ProcessorFixtures.h"
+#include "ui/editor/EditorTestSupport.h" // runPosted
 #include "ui/look/Fonts.h"
 #include "ui/look/ThemeColours.h"
 #include "ui/views/LufsMeterPanel.h"
@@ -125,8 +126,8 @@ TEST_F (LufsPanelOnProcessor, ResetShowsNoValuesUntilNewOnesArrive)
     playCase1 (5.0);
     ASSERT_EQ (box (1), "-23.0");
 
-    panel.getResetButton().triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // the click is posted
+    panel.getResetButton().triggerClick(); // posted: handled once the loop has run it
+    ASSERT_TRUE (editortest::runPosted());
 
     // Before the audio thread took the request the panel still shows the old values.
     panel.timerCallback();

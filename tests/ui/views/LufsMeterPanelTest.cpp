@@ -1,3 +1,4 @@
+#include "ui/editor/EditorTestSupport.h" // runPosted
 #include "ui/look/BarTestSupport.h"
 #include "ui/look/ThemeColours.h"
 #include "ui/views/LufsMeterPanel.h"
@@ -475,7 +476,7 @@ TEST_F (LufsPanel, PillsSwitchTheModeAndResetAsksTheSource)
     panel.getLuPill().triggerClick(); // already on: nothing
     panel.getLufsPill().triggerClick();
     ASSERT_TRUE (bartest::pumpUntil ([&] { return modes.size() >= 2; }));
-    bartest::pump (50);
+    ASSERT_TRUE (editortest::runPosted()); // whatever the clicks posted in turn has run too
     EXPECT_EQ (modes, (std::vector<bool> { true, false }));
     EXPECT_FALSE (panel.isRelativeMode());
 
