@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace
@@ -62,13 +61,18 @@ TEST (WaterfallFifoTsan, FftSizeChangesWhileTheAudioThreadPushes)
     view.setRowsPerSecond (240);
 
     constexpr int blocks = 6000;
+    // After its blocks the audio thread pushes one block per two finished ticks. Only every
+    // third tick changes the size, which drops a block pushed after that tick drained the FIFO:
+    // a hundred such blocks in a row mean the ticks never see a block (a fault).
+    constexpr int extraBlocks = 100;
     constexpr int blockSize = 256; // counts stay far below 2^24, exact in a float
     std::atomic<bool> producerDone { false };
     // On a loaded machine either thread may run alone for a long time: the audio thread starts
-    // once the ticks run, and goes on pushing (within a generous bound) until a tick has seen
-    // audio, so the check below does not depend on how the threads were scheduled.
+    // once the ticks run, and after its blocks it goes on, in step with the ticks, until a tick
+    // has seen audio. So the ticks get their turn however the threads were scheduled.
     std::atomic<bool> ticksStarted { false };
     std::atomic<bool> tickSawAudio { false };
+    std::atomic<int> ticksFinished { 0 };
 
     std::thread audio ([&]
     {
@@ -77,12 +81,8 @@ TEST (WaterfallFifoTsan, FftSizeChangesWhileTheAudioThreadPushes)
 
         juce::AudioBuffer<float> block (2, blockSize);
         int next = 1;
-        const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds (60);
 
-        // At most ten times the blocks: the counts must stay below 2^24 to be exact in a float.
-        for (int b = 0; b < blocks
-                        || (! tickSawAudio.load() && b < 10 * blocks
-                            && std::chrono::steady_clock::now() < giveUpAt); ++b)
+        for (int b = 0; b < blocks || (! tickSawAudio.load() && b < blocks + extraBlocks); ++b)
         {
             for (int i = 0; i < blockSize; ++i, ++next)
             {
@@ -94,6 +94,12 @@ TEST (WaterfallFifoTsan, FftSizeChangesWhileTheAudioThreadPushes)
 
             if (b % 500 == 0)
                 view.setSampleRate (b % 1000 == 0 ? 48000.0 : 44100.0); // the host preparing again
+
+            // Past the blocks: the second tick to finish from now began after this push.
+            const int waitFor = b < blocks ? 0 : ticksFinished.load() + 2;
+
+            while (ticksFinished.load() < waitFor && ! tickSawAudio.load())
+                std::this_thread::yield();
 
             std::this_thread::yield();
         }
@@ -114,6 +120,8 @@ TEST (WaterfallFifoTsan, FftSizeChangesWhileTheAudioThreadPushes)
 
         if (++tick % 3 == 0)
             view.setFftOrder (orders[(tick / 3) % 5]);
+
+        ticksFinished.store (tick);
     }
 
     audio.join();
