@@ -97,11 +97,12 @@ juce::File planFileInTempHome()
 }
 
 // The planner writes the file just after it published the plan: wait for it, giving up only
-// far beyond what a loaded machine takes.
-bool holdsWisdom (const juce::File& file)
+// far beyond what a loaded machine takes. What the test wrote there does not count, wisdom
+// or not: only the planner's own file shows that it replaced it.
+bool holdsWisdom (const juce::File& file, const juce::String& writtenByTheTest = {})
 {
     for (int waited = 0; waited < 30000; waited += 10, juce::Thread::sleep (10))
-        if (file.existsAsFile() && file.loadFileAsString().startsWith ("(fftw-"))
+        if (const auto text = file.loadFileAsString(); text.startsWith ("(fftw-") && text != writtenByTheTest)
             return true;
     return false;
 }
@@ -143,6 +144,7 @@ TEST (RealFftPlanFile, ACorruptOrForeignFileIsIgnoredAndReplaced)
     for (const auto& c : cases)
     {
         ASSERT_TRUE (file.replaceWithText (c.content));
+        const auto written = file.loadFileAsString(); // with the line ends JUCE wrote
         RealFft::setWisdomFile (file);
 
         RealFft fft (c.order);
@@ -150,7 +152,7 @@ TEST (RealFftPlanFile, ACorruptOrForeignFileIsIgnoredAndReplaced)
         fft.waitUntilTuned();
         EXPECT_TRUE (fft.isTuned()) << c.order;
         EXPECT_LT (worstError (fft, x), 1.0e-5) << c.order;
-        EXPECT_TRUE (holdsWisdom (file)) << c.order;
+        EXPECT_TRUE (holdsWisdom (file, written)) << c.order;
     }
     RealFft::setWisdomFile ({});
 }
