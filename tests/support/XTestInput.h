@@ -32,6 +32,11 @@ public:
         alt = 4
     };
 
+    /** The waits' give-up when the caller names none: far beyond what the window system and
+        the message loop take for a window, a key or a click on a loaded machine running the
+        sanitizer build (seconds, where an idle one takes milliseconds). */
+    static constexpr int giveUpMs = 30000;
+
     XTestInput();
     ~XTestInput();
 
@@ -76,12 +81,12 @@ public:
         JUCE peer's native handle) as viewable, where the pointer and the keyboard can reach
         it; false if it is not within the time. JUCE tells its component it is showing before
         its map request has reached the server. */
-    bool waitUntilViewable (unsigned long window, int timeoutMs = 10000);
+    bool waitUntilViewable (unsigned long window, int timeoutMs = giveUpMs);
 
     /** Runs JUCE's message loop for a while (sleeps when called off the message thread). */
     static void pump (int ms);
     /** Runs JUCE's message loop until the condition holds (true) or the time is up (false). */
-    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000);
+    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = giveUpMs);
 
     /** Makes the windows under the pointer and with the keyboard read their X events (see
         the .cpp); pump does it for the newest instance every few milliseconds. */
