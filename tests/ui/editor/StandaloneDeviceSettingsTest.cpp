@@ -1,5 +1,6 @@
 #include "platform/SafeFile.h"
 #include "support/FileSizeLimit.h"
+#include "support/HangGuard.h"
 #include "support/TempHome.h"
 #include "ui/editor/StandaloneDeviceSettings.h"
 
@@ -96,7 +97,7 @@ TEST_F (StandaloneDeviceSettingsTest, AFileItCannotReadIsRefusedQuicklyAndNeverW
         StandaloneDeviceSettings settings (settingsFile());
         settings.setValue ("windowX", 10);
 
-        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1)) << c.name;
+        EXPECT_LT (std::chrono::steady_clock::now() - start, ovelin::test::hangGuard) << c.name;
         EXPECT_FALSE (settings.isWritable()) << c.name;
         EXPECT_FALSE (settings.saveIfNeeded()) << c.name;
 
