@@ -2,14 +2,18 @@
 // test's own X connection, as a host process has its own), clicked with real X input (XTest)
 // while nothing else happens on the screen, and torn down with it.
 #include "platform/X11Window.h"
+#include "support/HangGuard.h"
 #include "support/JuceFocusQueryHook.h"
+#include "support/JuceXConnection.h"
 #include "support/XTestInput.h"
 #include "ui/editor/EditorTestSupport.h"
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <vector>
 
+using ovelin::test::hangGuard;
 using ovelin::test::JuceFocusQueryHook;
 using ovelin::test::XTestInput;
 
@@ -52,7 +56,8 @@ public:
         likes); false if it never became so. */
     bool focus()
     {
-        for (int waited = 0; waited < 2000; waited += 20)
+        const auto giveUp = std::chrono::steady_clock::now() + hangGuard;
+        while (std::chrono::steady_clock::now() < giveUp)
         {
             XWindowAttributes attributes {};
             if (XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable)
@@ -98,6 +103,19 @@ private:
 
 /** JUCE's message loop alone: no event is sent to wake a window (XTestInput::pump would). */
 void runMessageLoopFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+/** Runs JUCE's message loop alone until it holds, or until the hang guard; returns it. */
+bool runMessageLoopUntil (const std::function<bool()>& done)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + hangGuard;
+    while (! done() && std::chrono::steady_clock::now() < giveUp)
+        runMessageLoopFor (20);
+    return done();
+}
+
+/** JUCE has handled every X event of its connection so far (its errors included) and every
+    message posted before; false if that does not come within the hang guard. */
+bool juceHasHandledAllSoFar() { return ovelin::test::runUntilJuceHandledItsXEvents (hangGuard) && editortest::runPosted(); }
 
 /** The host process's X error handler, set as a host sets it: for the whole process, long
     before a plug-in's editor opens. Every error that reaches it is recorded (GDK's handler
@@ -175,9 +193,7 @@ TEST_F (EditorFixture, AClickReadAheadWithAReplyReachesTheEditorInAnIdleHostWind
     (void) X11Window::placementOf (*peer); // a request with a reply: Xlib reads the events with it
 
     // Left in Xlib's queue, the click would wait for good; handed over, it arrives at once.
-    const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
-    while (counter.presses == 0 && juce::Time::getMillisecondCounter() < giveUp)
-        runMessageLoopFor (20);
+    runMessageLoopUntil ([&] { return counter.presses > 0; });
     EXPECT_EQ (counter.presses, 1) << "the click did not reach the editor";
 
     editor.removeMouseListener (&counter);
@@ -208,7 +224,10 @@ TEST_F (EditorFixture, ErrorsOfTheEditorsConnectionNeverReachTheHostsHandlerWhen
 
     // The host's window has the focus, as it had when the close button of its frame was pressed.
     ASSERT_TRUE (host.focus()) << "the host's window never became viewable";
-    runMessageLoopFor (100);
+    // What the focus change set off in JUCE is done (the editor's window, holding the pointer,
+    // is told of it, and JUCE asks where the focus is): the hook below is for the XEmbed
+    // message's question alone.
+    ASSERT_TRUE (juceHasHandledAllSoFar());
 
     const auto hostWindow = host.get();
     JuceFocusQueryHook teardown ([&host, hostWindow] (unsigned long focused)
@@ -217,15 +236,15 @@ TEST_F (EditorFixture, ErrorsOfTheEditorsConnectionNeverReachTheHostsHandlerWhen
                                          host.destroy();
                                  });
     host.sendXEmbed (editorWindow, xembedFocusIn);
-    for (int waited = 0; waited < 5000 && ! teardown.hasRun(); waited += 20)
-        runMessageLoopFor (20);
-    ASSERT_TRUE (teardown.hasRun()) << "JUCE never asked where the focus is";
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return teardown.hasRun(); })) << "JUCE never asked where the focus is";
     ASSERT_EQ (host.get(), 0u) << "the focus was not on the host's window when JUCE asked";
 
-    runMessageLoopFor (300); // JUCE goes on with the editor's window, gone with the host's
+    // JUCE goes on with the editor's window, gone with the host's: its requests, and the
+    // errors the server answers them with, are all through.
+    ASSERT_TRUE (juceHasHandledAllSoFar());
     editor.removeFromDesktop(); // the host removes the view: JUCE destroys a window that is gone
     close();
-    runMessageLoopFor (100);
+    ASSERT_TRUE (juceHasHandledAllSoFar());
 
     for (const auto& error : HostErrorHandler::errors())
         ADD_FAILURE() << "X error " << error.code << " of request " << error.request << " reached the host's handler"
