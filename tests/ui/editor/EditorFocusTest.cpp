@@ -56,7 +56,7 @@ struct EditorFocus : EditorFixture
     {
         juce::PopupMenu::dismissAllActiveMenus();
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        XTestInput::pump (50);
+        EXPECT_TRUE (editortest::runPosted()); // the menus' and dialogs' ends, which they post
         EditorFixture::TearDown();
     }
 
@@ -184,8 +184,10 @@ TEST_F (EditorFocus, SavePresetTakesATypedNameAndReturn)
     file.deleteFile();
 
     input.clickOn (e.getHeaderBar()->presetPill);
-    ASSERT_TRUE (XTestInput::pumpUntil ([] { return modalCount() > 0; })) << "no preset menu";
-    XTestInput::pump (100);
+    // The keys go to the menu once it is on the screen.
+    juce::Component* menu = nullptr;
+    ASSERT_TRUE (XTestInput::pumpUntil ([&] { return (menu = openMenuWindow()) != nullptr; })) << "no preset menu";
+    ASSERT_TRUE (input.waitUntilViewable ((unsigned long) (juce::pointer_sized_int) menu->getPeer()->getNativeHandle()));
     // Up from no selection: the last entry that can be chosen ("Delete" is off for Init).
     input.tapKey (XK_Up);
     input.tapKey (XK_Return);

@@ -131,7 +131,7 @@ struct MenuPicture : EditorFixture
     {
         juce::PopupMenu::dismissAllActiveMenus();
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        XTestInput::pump (50);
+        EXPECT_TRUE (editortest::runPosted()); // the menus' and dialogs' ends, which they post
         EditorFixture::TearDown();
         StandaloneHooks::setAudioSettingsOpener ({});
     }
@@ -187,9 +187,9 @@ TEST_F (MenuPicture, WhatAChosenHelpMenuEntryCoveredIsPaintedAgainAtOnce)
     // Where the editor paints the covered area again, the menu's picture goes.
     const auto afterClosing = settledPicture (windowOf (e), covered, [&] (const juce::Image& now) { return differingPixels (now, withMenu) > 0; });
 
+    // The editor painted whole again, as it then is on the screen.
     e.repaint();
-    input.sync (300);
-    const auto afterRepaint = pictureOnScreen (windowOf (e), covered);
+    const auto afterRepaint = settledPicture (windowOf (e), covered, [] (const juce::Image&) { return true; });
 
     ASSERT_TRUE (afterRepaint.isValid());
     EXPECT_GT (differingPixels (withMenu, afterRepaint), 0) << "the pictures must show the menu while it is open";
