@@ -109,31 +109,28 @@ void XTestInput::moveMouse (int x, int y)
     XFlush (display);
 }
 
-void XTestInput::mouseDown (int button)
+void XTestInput::fakeButton (int button, bool down, unsigned long delayMs)
 {
     if (display == nullptr)
         return;
-    XTestFakeButtonEvent (display, (unsigned int) button, True, CurrentTime);
+    XTestFakeButtonEvent (display, (unsigned int) button, down ? True : False, delayMs);
     XFlush (display);
 }
 
-void XTestInput::mouseUp (int button)
-{
-    if (display == nullptr)
-        return;
-    XTestFakeButtonEvent (display, (unsigned int) button, False, CurrentTime);
-    XFlush (display);
-}
+void XTestInput::mouseDown (int button) { fakeButton (button, true, CurrentTime); }
+void XTestInput::mouseUp (int button) { fakeButton (button, false, CurrentTime); }
 
 void XTestInput::click (int x, int y, int button)
 {
     moveMouse (x, y);
     // As a hand does it: the window under the pointer learns of the move before the press,
-    // and the button is held for a moment.
+    // and the button is held for a moment. The server times the hold: JUCE takes a press
+    // held past 300 ms (by the events' times) for a long press, which a click is not, and a
+    // loaded machine could keep this thread away that long between the two.
+    constexpr unsigned long holdMs = 20;
     sync (30);
     mouseDown (button);
-    sync (20);
-    mouseUp (button);
+    fakeButton (button, false, holdMs);
 }
 
 juce::Point<int> XTestInput::screenPixelOf (const juce::Component& component, juce::Point<int> local)

@@ -95,6 +95,9 @@ public:
 private:
     void fakeKey (unsigned long keysym, bool down);
     void fakeModifiers (int modifiers, bool down);
+    /** A press or release, made by the server that many milliseconds after it reads the
+        request (CurrentTime, 0: at once). */
+    void fakeButton (int button, bool down, unsigned long delayMs);
 
     ::_XDisplay* display = nullptr;
 
