@@ -378,20 +378,32 @@ public:
     }
 
     /** What a pager or `wmctrl -e` asks the window manager: this place of the client area. */
-    void askToMove (Window w, int x, int y) const
-    {
-        constexpr long staticGravity = 10, xAndY = (1L << 8) | (1L << 9), fromAPager = 2L << 12;
-        send (DefaultRootWindow (display), w, "_NET_MOVERESIZE_WINDOW", { staticGravity | xAndY | fromAPager, x, y, 0, 0 });
-    }
+    void askToMove (Window w, int x, int y) const { askToMoveResize (w, xAndY, x, y, 0, 0); }
 
     /** What a pager or `wmctrl -e` asks the window manager: this client size. */
-    void askToResize (Window w, int width, int height) const
+    void askToResize (Window w, int width, int height) const { askToMoveResize (w, widthAndHeight, 0, 0, width, height); }
+
+    /** What `wmctrl -e` asks the window manager: this place and this size, in one request. The
+        manager handles the request whole, so a window seen at the new place shows that it has
+        handled the size too, also where the size it makes of it is the one the window had. */
+    void askToMoveAndResize (Window w, int x, int y, int width, int height) const
     {
-        constexpr long widthAndHeight = (1L << 10) | (1L << 11), fromAPager = 2L << 12;
-        send (DefaultRootWindow (display), w, "_NET_MOVERESIZE_WINDOW", { widthAndHeight | fromAPager, 0, 0, width, height });
+        askToMoveResize (w, xAndY | widthAndHeight, x, y, width, height);
     }
 
 private:
+    // _NET_MOVERESIZE_WINDOW's flags: which of the values the manager is to take.
+    static constexpr long xAndY = (1L << 8) | (1L << 9), widthAndHeight = (1L << 10) | (1L << 11);
+
+    /** A _NET_MOVERESIZE_WINDOW request from a pager, the place (when asked) that of the client
+        area. */
+    void askToMoveResize (Window w, long values, int x, int y, int width, int height) const
+    {
+        constexpr long staticGravity = 10, fromAPager = 2L << 12;
+        const long gravity = (values & xAndY) != 0 ? staticGravity : 0;
+        send (DefaultRootWindow (display), w, "_NET_MOVERESIZE_WINDOW", { gravity | values | fromAPager, x, y, width, height });
+    }
+
     /** A client message about a window: to the window manager (sent to the root) or to the
         window itself. */
     void send (Window to, Window about, const char* type, std::initializer_list<long> data) const

@@ -282,6 +282,22 @@ struct UnderOpenboxAtScale2 : OnAManagedScreen<TitleFont>
     UnderOpenboxAtScale2() : OnAManagedScreen (managerNamed ("openbox"), { 4800, 2800, 2, GetParam().points }) {}
 };
 
+/** The program's window once the manager has moved it there as a user's move asks, and it held
+    still there. The program places its window for a while after it is shown (moving it until
+    it lies where it belongs), and a loaded machine stretches that over seconds: a window put
+    back by that placing is asked again, a limited number of times (the placing is bounded). */
+Placed movedBy (const XSession& x, Standalone& program, juce::Point<int> at)
+{
+    constexpr int maxAsks = 10;
+    Placed now = placedWindow (x, program);
+    for (int ask = 0; ask < maxAsks && now.client != 0 && now.bounds.getPosition() != at; ++ask)
+    {
+        x.askToMove (now.client, at.x, at.y);
+        now = placedWindow (x, program);
+    }
+    return now;
+}
+
 std::string managerName (const ::testing::TestParamInfo<std::string>& info) { return info.param; }
 std::string titleFontName (const ::testing::TestParamInfo<TitleFont>& info) { return info.param.name; }
 } // namespace
@@ -437,10 +453,13 @@ TEST_P (UnderAWindowManager, TheSizeHintsHoldTheEditorsLimitsAndResizesEndAtThem
         EXPECT_EQ (hints.max_width, c.maxWidth);
         EXPECT_EQ (hints.max_height, c.maxHeight + band);
 
-        x->askToResize (p.client, c.askedWidth, c.askedHeight + band);
-        juce::Thread::sleep (300);
+        // Moved in the same request: the size that ends at the limits may be the one the window
+        // had, and the new place shows that the manager has handled the request.
+        const auto movedTo = p.bounds.getPosition() - juce::Point<int> (20, 20);
+        x->askToMoveAndResize (p.client, movedTo.x, movedTo.y, c.askedWidth, c.askedHeight + band);
         const auto resized = placed (program, [&] (const Placed& now)
-                                     { return now.bounds.getWidth() == juce::jlimit (c.minWidth, c.maxWidth, c.askedWidth)
+                                     { return now.bounds.getPosition() != p.bounds.getPosition()
+                                              && now.bounds.getWidth() == juce::jlimit (c.minWidth, c.maxWidth, c.askedWidth)
                                               && now.bounds.getHeight() == juce::jlimit (c.minHeight, c.maxHeight, c.askedHeight) + band; });
         EXPECT_EQ (resized.bounds.getWidth(), juce::jlimit (c.minWidth, c.maxWidth, c.askedWidth));
         EXPECT_EQ (resized.bounds.getHeight(), juce::jlimit (c.minHeight, c.maxHeight, c.askedHeight) + band);
@@ -510,9 +529,9 @@ TEST_P (UnderAWindowManager, RestartsComeBackAtTheSizeAndPlaceLeft)
             EXPECT_NEAR (again.bounds.getY(), expected.getY(), 2) << again.bounds.toString() << ", expected at " << expected.toString();
         }
         // Resized (in later rounds to the size it has: a manager may take that as a change
-        // too) and moved, as a user does with the mouse.
+        // too, which shows only as a change, and the place held still that placed() waits for
+        // before the close gives it its chance) and moved, as a user does with the mouse.
         x->askToResize (again.client, 1300, 800 + band);
-        juce::Thread::sleep (300);
         if (round == 0)
         {
             // Centred at first, far from where it is asked to go.
@@ -566,7 +585,6 @@ TEST_P (UnderAWindowManager, WindowsLeftLargerThanTheScreenOrMaximisedComeBackIn
             const auto p = placed (program, inWorkArea (x->workArea()));
             ASSERT_NE (p.client, 0u);
             x->askToMaximise (p.client);
-            juce::Thread::sleep (300);
             const auto maximised = placed (program, [] (const Placed& now) { return now.bounds.getWidth() > 1400; });
             EXPECT_GT (maximised.bounds.getWidth(), 1400) << "not maximised";
             closeAndWait (program, maximised.client);
@@ -603,7 +621,6 @@ TEST_P (UnderXfwm4, AWindowLeftAsLargeAsTheManagerAllowsComesBackNotMaximisedAnd
         ASSERT_NE (p.client, 0u);
         band = p.bounds.getHeight() - 600;
         x->askToResize (p.client, 2500, 1400);
-        juce::Thread::sleep (300);
         const auto large = placed (program, [] (const Placed& now) { return now.bounds.getWidth() > 1400; });
         EXPECT_GT (large.bounds.getWidth(), 1400) << "the resize did not take";
         closeAndWait (program, large.client);
@@ -618,7 +635,6 @@ TEST_P (UnderXfwm4, AWindowLeftAsLargeAsTheManagerAllowsComesBackNotMaximisedAnd
         << "maximised";
 
     x->askToResize (p.client, 1300, 800 + band);
-    juce::Thread::sleep (300);
     const auto resized = placed (program, [&] (const Placed& now) { return now.bounds.getWidth() == 1300; });
     EXPECT_EQ (resized.bounds.getWidth(), 1300);
     EXPECT_EQ (resized.bounds.getHeight(), 800 + band);
@@ -659,8 +675,7 @@ TEST_P (UnderOpenboxAtScale2, TheWindowReachesExactlyTheLimitsTimesTheScaleAndIt
             hintsAreTwiceTheLimits (p.client);
         }
 
-        x->askToMove (p.client, 300, 200);
-        const auto moved = placed (program, [] (const Placed& now) { return now.bounds.getPosition() == juce::Point<int> (300, 200); });
+        const auto moved = movedBy (*x, program, { 300, 200 });
         EXPECT_EQ (moved.bounds.getPosition(), juce::Point<int> (300, 200));
         {
             SCOPED_TRACE ("after a move");
@@ -678,9 +693,16 @@ TEST_P (UnderOpenboxAtScale2, TheWindowReachesExactlyTheLimitsTimesTheScaleAndIt
         for (const auto& r : resizes)
         {
             SCOPED_TRACE (r.what);
-            x->askToResize (moved.client, r.asked.x, r.asked.y);
-            juce::Thread::sleep (500);
-            const auto now = placed (program, sized (r.expected));
+            // Below the limits the window ends at the size it has: moved in the same request,
+            // to a place of its own, the manager shows that it has handled the request. Past
+            // them, the size the window reaches shows it.
+            const bool endsAsItIs = r.expected == least;
+            const juce::Point<int> at (250, 150);
+            if (endsAsItIs)
+                x->askToMoveAndResize (moved.client, at.x, at.y, r.asked.x, r.asked.y);
+            else
+                x->askToResize (moved.client, r.asked.x, r.asked.y);
+            const auto now = placed (program, [&] (const Placed& p) { return sized (r.expected) (p) && (! endsAsItIs || p.bounds.getPosition() == at); });
             EXPECT_EQ (juce::Point<int> (now.bounds.getWidth(), now.bounds.getHeight()), r.expected);
             EXPECT_TRUE (x->screen().contains (now.outer())) << now.outer().toString();
         }
