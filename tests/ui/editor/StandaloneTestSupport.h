@@ -43,12 +43,16 @@ namespace ovelin::test
 // JUCE's notice band over the editor while the audio input is muted (the standalone's
 // guard against a feedback loop, shown at first start).
 inline constexpr int noticeBandHeight = 30;
-// Start-up includes the audio device search (JACK, then ALSA); the sanitizer build is slower.
+// Hang guards, far above what each takes. Start-up includes the audio device search (JACK, then
+// ALSA); the sanitizer build is slower.
 inline constexpr int startTimeoutMs = 30000;
-inline constexpr int quitTimeoutMs = 15000;
+// Quitting saves the settings and tears down windows painted at up to twice the size: a
+// machine running four such programs beside a compile took well over 15 s where an idle one
+// takes one.
+inline constexpr int quitTimeoutMs = 60000;
 // What the program and the window manager make of one key, click or request; a busy machine
-// running the sanitizer build takes a second or more where an idle one takes milliseconds.
-inline constexpr int reactionTimeoutMs = 15000;
+// running the sanitizer build takes seconds where an idle one takes milliseconds.
+inline constexpr int reactionTimeoutMs = 30000;
 
 /** This process's environment with these NAME=value entries set in place of its own, and
     without the variables named in `removed`. */

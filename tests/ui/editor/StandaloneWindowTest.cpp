@@ -702,7 +702,7 @@ TEST_P (UnderOpenboxAtScale2, TheWindowReachesExactlyTheLimitsTimesTheScaleAndIt
                 x->askToMoveAndResize (moved.client, at.x, at.y, r.asked.x, r.asked.y);
             else
                 x->askToResize (moved.client, r.asked.x, r.asked.y);
-            const auto now = placed (program, [&] (const Placed& p) { return sized (r.expected) (p) && (! endsAsItIs || p.bounds.getPosition() == at); });
+            const auto now = placed (program, [&] (const Placed& seen) { return sized (r.expected) (seen) && (! endsAsItIs || seen.bounds.getPosition() == at); });
             EXPECT_EQ (juce::Point<int> (now.bounds.getWidth(), now.bounds.getHeight()), r.expected);
             EXPECT_TRUE (x->screen().contains (now.outer())) << now.outer().toString();
         }
