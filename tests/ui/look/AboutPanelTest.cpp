@@ -129,7 +129,7 @@ TEST (AboutPanel, CloseButtonCallsOnClose)
     int closes = 0;
     panel.onClose = [&closes] { ++closes; };
     panel.closeButton.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (bartest::runPosted());
     EXPECT_EQ (closes, 1);
 }
 

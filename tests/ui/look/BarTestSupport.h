@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,9 @@ inline bool nearlyEqual (juce::Colour a, juce::Colour b, int tolerance = 1)
         && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 
-/** Runs the message loop for a while (posted clicks, timers, async callbacks). */
+/** Runs the message loop for a while. JUCE stops it once the time is up, even before a posted
+    message or a timer's tick has come through on a busy machine: to wait for something, use
+    pumpUntil or runPosted. */
 inline void pump (int ms = 40)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
@@ -62,6 +65,17 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3
         pump (10);
     }
     return true;
+}
+
+/** Runs the message loop until every message posted before the call has been handled (a
+    click posted by triggerClick, a change message, a modal box's result): a message posted
+    now is handled after them, as the queue keeps the order. False if that does not come
+    within the time. */
+inline bool runPosted (int timeoutMs = 30000)
+{
+    const auto reached = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([reached] { *reached = true; });
+    return pumpUntil ([reached] { return *reached; }, timeoutMs);
 }
 
 /** Counts a component's repaint requests without a window: installed as its cached

@@ -47,7 +47,7 @@ struct FooterFixture : ::testing::Test
         const auto before = juce::ModifierKeys::currentModifiers;
         juce::ModifierKeys::currentModifiers = mods;
         button.triggerClick();
-        pump();
+        EXPECT_TRUE (runPosted()); // the click reads the modifiers when it arrives
         juce::ModifierKeys::currentModifiers = before;
     }
 
@@ -297,14 +297,23 @@ TEST_F (FooterFixture, OutputStateFromAnotherThreadArrivesWithoutAllocating)
 TEST_F (FooterFixture, RefreshTakesTheParametersAndLaterChangesStillArrive)
 {
     auto& primary = parameter (FooterBar::primaryParameterId);
+    auto& secondary = parameter (FooterBar::secondaryParameterId);
+    // The secondary output, still heard, shows when the bar's timer has taken the stored
+    // states: one tick takes both outputs.
+    const auto afterATick = [&] (bool secondaryOn)
+    {
+        secondary.setValueNotifyingHost (secondaryOn ? 1.0f : 0.0f);
+        return pumpUntil ([&] { return bar->secondaryButton.iconOn == secondaryOn; });
+    };
+
     processor.parameters.removeParameterListener (FooterBar::primaryParameterId, bar.get());
     primary.setValueNotifyingHost (0.0f);
-    pump (100);
+    ASSERT_TRUE (afterATick (false));
     EXPECT_TRUE (bar->primaryButton.iconOn); // the bar did not hear it
 
     bar->refreshOutputButtons();
     EXPECT_FALSE (bar->primaryButton.iconOn);
-    pump (100); // and no older stored state brings it back
+    ASSERT_TRUE (afterATick (true)); // and no older stored state brings it back
     EXPECT_FALSE (bar->primaryButton.iconOn);
 
     processor.parameters.addParameterListener (FooterBar::primaryParameterId, bar.get());
@@ -363,7 +372,7 @@ TEST_F (FooterFixture, GhostFollowsButtonAndSidechain)
     EXPECT_TRUE (scope.ghostVisible);
 
     bar->ghostButton.triggerClick();
-    pump();
+    ASSERT_TRUE (runPosted());
     EXPECT_FALSE (bar->ghostButton.getToggleState());
     EXPECT_FALSE (spectrum.ghostVisible);
 
@@ -376,12 +385,12 @@ TEST_F (FooterFixture, HoldDrivesSaveHoweverItChanges)
     EXPECT_FALSE (bar->saveButton.isEnabled());
 
     bar->holdButton.triggerClick();
-    pump();
+    ASSERT_TRUE (runPosted());
     EXPECT_TRUE (spectrum.peakHold);
     EXPECT_TRUE (bar->saveButton.isEnabled());
 
     bar->saveButton.triggerClick();
-    pump();
+    ASSERT_TRUE (runPosted());
     EXPECT_EQ (spectrum.saves, 1);
     EXPECT_FALSE (bar->saveButton.getToggleState()); // momentary
 
@@ -400,13 +409,13 @@ TEST_F (FooterFixture, TargetCurveLoadEnablesTarget)
     EXPECT_FALSE (bar->targetButton.isEnabled());
 
     bar->loadButton.triggerClick();
-    pump();
+    ASSERT_TRUE (runPosted());
     ASSERT_TRUE (spectrum.pendingLoad != nullptr);
     spectrum.pendingLoad (false);
     EXPECT_FALSE (bar->targetButton.isEnabled());
 
     bar->loadButton.triggerClick();
-    pump();
+    ASSERT_TRUE (runPosted());
     spectrum.targetVisible = false;
     spectrum.pendingLoad (true);
     EXPECT_TRUE (bar->targetButton.isEnabled());
@@ -414,12 +423,12 @@ TEST_F (FooterFixture, TargetCurveLoadEnablesTarget)
     EXPECT_TRUE (spectrum.targetVisible);
 
     bar->targetButton.triggerClick();
-    pump();
+    ASSERT_TRUE (runPosted());
     EXPECT_FALSE (spectrum.targetVisible);
 
     // An answer after the bar is gone finds nothing to act on.
     bar->loadButton.triggerClick();
-    pump();
+    ASSERT_TRUE (runPosted());
     auto late = spectrum.pendingLoad;
     bar.reset();
     late (true);
@@ -447,7 +456,7 @@ TEST_F (FooterFixture, ViewSpecificControlsReachTheirReceivers)
     bar->spectralButton.triggerClick();
     bar->sharpButton.triggerClick();
     bar->freezeButton.triggerClick();
-    pump();
+    ASSERT_TRUE (runPosted());
     EXPECT_TRUE (scope.spectral);
     EXPECT_FALSE (sharp);
     EXPECT_TRUE (frozen);

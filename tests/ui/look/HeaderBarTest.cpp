@@ -56,13 +56,16 @@ juce::AlertWindow* openAlert()
     return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
 }
 
+// Clicks a button of the box and waits until the box is gone: JUCE deletes it right after its
+// result callback ran, while the box stops being modal already when the click arrives.
 void press (juce::AlertWindow& alert, const juce::String& buttonText)
 {
     for (auto* child : alert.getChildren())
         if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getButtonText() == buttonText)
         {
+            juce::Component::SafePointer<juce::AlertWindow> box (&alert);
             b->triggerClick();
-            pumpUntil ([] { return openAlert() == nullptr; });
+            ASSERT_TRUE (pumpUntil ([&box] { return box == nullptr; })) << "the box stays after " << buttonText;
             return;
         }
     FAIL() << "no button " << buttonText;
@@ -262,13 +265,13 @@ TEST_F (HeaderFixture, HelpMenuItemsAndActions)
     EXPECT_EQ (calls, (std::vector<int> { 1, 2, 3, 4 }));
 
     bar->settingsPill.triggerClick();
-    pump();
+    ASSERT_TRUE (runPosted());
     EXPECT_EQ (settingsClicks, 1);
 
     int snapshots = 0;
     bar->onSnapshot = [&snapshots] { ++snapshots; };
     bar->snapshotPill.triggerClick();
-    pump();
+    ASSERT_TRUE (runPosted());
     EXPECT_EQ (snapshots, 1);
 }
 
@@ -374,6 +377,6 @@ TEST (HeaderBarCalibration, TheCalPillCallsTheCalibrationOpener)
     HeaderBar bar ([] {}, [&opened] { ++opened; });
     EXPECT_EQ (bar.calibrationPill.getButtonText(), "CAL");
     bar.calibrationPill.triggerClick();
-    bartest::pump();
+    ASSERT_TRUE (bartest::runPosted());
     EXPECT_EQ (opened, 1);
 }
