@@ -2,6 +2,7 @@
 #include "ui/look/OvelinLookAndFeel.h"
 #include "ui/look/ThemeColours.h"
 
+#include "BarTestSupport.h"
 #include "LookTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,6 @@ struct DropdownFixture : ::testing::Test
         pill.accentColour = ThemeColours::accent;
         pill.repaint();
     }
-
-    static void pump (int ms) { DesktopHost::pump (ms); }
 };
 } // namespace
 
@@ -159,33 +158,43 @@ TEST_F (DropdownFixture, clickOpensTheMenuUnlessItClosedLessThan200msAgo)
 {
     // The guard runs on the wall clock: only a round whose second click came within 200 ms of
     // the dismissal tells anything, and a busy machine may stall the test for longer. Such a
-    // round is tried again.
+    // round is tried again until one decides; a machine that gives the test no 200 ms in one
+    // piece for a whole minute is stuck, not busy.
+    constexpr juce::uint32 guardMs = 200, giveUpMs = 60000;
+    const auto now = [] { return juce::Time::getMillisecondCounter(); };
+    const auto start = now();
+    juce::uint32 lastClose = start; // read after the pill recorded its last close
+    const auto pastTheGuard = [&] { return bartest::pumpUntil ([&] { return now() - lastClose > guardMs; }); };
+
     bool decided = false;
-    for (int round = 0; round < 20 && ! decided; ++round)
+    for (int round = 0; ! decided && now() - start < giveUpMs; ++round)
     {
         if (round > 0)
-            pump (220); // past the guard of the previous round's close
+            ASSERT_TRUE (pastTheGuard()) << "past the guard of the previous round's close";
 
         host.click ({ 100.0f, 24.0f });
         ASSERT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the click opened the menu";
-        const auto closedNoEarlier = juce::Time::getMillisecondCounter();
-        pump (50); // the dismissal reaches the result callback: close time recorded, nothing chosen
-        EXPECT_TRUE (changes.empty());
+        const auto closedNoEarlier = now();
+        ASSERT_TRUE (bartest::runPosted()); // the menu's result callback ran: close time recorded
+        EXPECT_TRUE (changes.empty()) << "a dismissal chooses nothing";
 
         host.click ({ 100.0f, 24.0f });
+        const auto clickedNoLater = now();
         const auto reopened = juce::PopupMenu::dismissAllActiveMenus();
-        if (juce::Time::getMillisecondCounter() - closedNoEarlier < 200)
+        ASSERT_TRUE (bartest::runPosted());
+        lastClose = now();
+        if (clickedNoLater - closedNoEarlier < guardMs)
         {
             EXPECT_FALSE (reopened) << "a click right after closing does nothing";
             decided = true;
         }
     }
-    ASSERT_TRUE (decided) << "no second click came within 200 ms of its close";
+    ASSERT_TRUE (decided) << "no second click came within 200 ms of its close in a minute";
 
-    pump (220);
+    ASSERT_TRUE (pastTheGuard());
     host.click ({ 100.0f, 24.0f });
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "200 ms later it opens again";
-    pump (50);
+    EXPECT_TRUE (bartest::runPosted());
 }
 
 TEST_F (DropdownFixture, disabledPillOpensNoMenu)
@@ -228,6 +237,6 @@ TEST_F (DropdownFixture, theMenuOutlivingItsPillLeavesItAlone)
     host.click ({ 50.0f, 64.0f });
     doomed.reset();
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    pump (50);
+    ASSERT_TRUE (bartest::runPosted()); // the menu's result callback had its turn
     EXPECT_FALSE (called);
 }

@@ -2,6 +2,7 @@
 #include "ui/look/ThemeColours.h"
 #include "ui/look/ToggleButton.h"
 
+#include "BarTestSupport.h"
 #include "LookTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -143,14 +144,14 @@ TEST_F (ToggleFixture, aKeyboardClickAfterAnIconZonePressIsABodyClick)
 
     // Never pressed: a shortcut's click must not count as an icon-zone click.
     button.triggerClick();
-    DesktopHost::pump (30);
+    ASSERT_TRUE (bartest::runPosted());
     EXPECT_EQ (toggles, 1);
     EXPECT_EQ (iconClicks, 0);
 
     clickAt (5.0f);
     EXPECT_EQ (iconClicks, 1);
     button.triggerClick();
-    DesktopHost::pump (30);
+    ASSERT_TRUE (bartest::runPosted());
     EXPECT_EQ (iconClicks, 1);
     EXPECT_EQ (toggles, 2);
 
@@ -161,7 +162,7 @@ TEST_F (ToggleFixture, aKeyboardClickAfterAnIconZonePressIsABodyClick)
     host.up ({ 250.0f, 80.0f });
     EXPECT_EQ (iconClicks + toggles, 3);
     button.triggerClick();
-    DesktopHost::pump (30);
+    ASSERT_TRUE (bartest::runPosted());
     EXPECT_EQ (iconClicks, 1);
     EXPECT_EQ (toggles, 3);
 }
