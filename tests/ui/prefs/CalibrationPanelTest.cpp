@@ -119,7 +119,7 @@ TEST_F (CalibrationTest, ControlsFollowTheParametersBothWays)
     click (panel.testSignalToggle);
     EXPECT_EQ (plain (processor, ParameterIds::testSignalEnable), 1.0f);
     processor.disableTestSignal();
-    pump();
+    runPosted();
     EXPECT_FALSE (panel.testSignalToggle.getToggleState());
 }
 

@@ -40,11 +40,11 @@ public:
         return *editor->getPreferencePanel();
     }
 
-    /** Clicks through JUCE's click path; the button's click arrives with the message loop. */
+    /** Clicks through JUCE's click path and returns once the posted click has arrived. */
     static void click (juce::Button& button)
     {
         button.triggerClick();
-        pump();
+        ASSERT_TRUE (runPosted()) << "the click never arrived";
     }
 
     void closePanel (PillButton PreferencePanel::*action)

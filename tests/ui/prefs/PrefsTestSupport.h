@@ -6,6 +6,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/UpdateChecker.h"
 #include "platform/Folders.h"
+#include "ui/look/BarTestSupport.h"
 #include "ui/look/ThemeColours.h"
 #include "ui/spectrum/SpectrumAnalyzer.h"
 
@@ -119,15 +120,17 @@ protected:
     /** Picks a combo item as a user does. */
     static void choose (juce::ComboBox& box, int itemId) { box.setSelectedId (itemId, juce::sendNotificationSync); }
 
-    /** Clicks a button through JUCE's own click path (which flips a toggling button first). */
+    /** Clicks a button through JUCE's own click path (which flips a toggling button first) and
+        returns once the posted click has arrived. */
     static void click (juce::Button& button)
     {
         button.triggerClick();
-        pump();
+        ASSERT_TRUE (bartest::runPosted()) << "the click never arrived";
     }
 
-    /** Runs the message loop briefly: posted clicks and change messages are delivered. */
-    static void pump (int ms = 20) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+    /** Runs the message loop until what was posted so far (a click, a change message) has
+        been delivered. */
+    static void runPosted() { ASSERT_TRUE (bartest::runPosted()) << "a posted message never arrived"; }
 
     SpectrumAnalyzer view;
     OvelinAudioProcessor processor;

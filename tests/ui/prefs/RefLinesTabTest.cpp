@@ -92,7 +92,7 @@ TEST_F (RefLinesTabTest, EditsReachTheViewAtOnceIncludingEveryKeystrokeOfALabel)
     for (auto c : juce::String ("Mix"))
     {
         row.labelEditor.insertTextAtCaret (juce::String::charToString (c));
-        pump(); // the editor announces a change through a posted message
+        runPosted(); // the editor announces a change through a posted message
         EXPECT_EQ (view.getReferenceLineLabel (2), row.labelEditor.getText());
     }
     EXPECT_EQ (view.getReferenceLineLabel (2), "Mix");

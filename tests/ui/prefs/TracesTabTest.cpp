@@ -166,7 +166,7 @@ TEST_F (TracesTabTest, APickedColourArrivesOpaqueInTheViewAndTheSwatch)
     ASSERT_EQ (swatch.getOpenCallOut()->getParentComponent(), &root) << "over the content root";
 
     swatch.getOpenSelector()->setCurrentColour (juce::Colour (0x80ff0000));
-    pump();
+    runPosted(); // the selector's change message
 
     EXPECT_EQ (view.getPrimaryColour().getARGB(), 0xffff0000u);
     EXPECT_EQ (swatch.colour.getARGB(), 0xffff0000u);
@@ -191,7 +191,7 @@ TEST_F (TracesTabTest, AColourCallOutOpenWhileThePanelClosesReachesNothingFreed)
     // The picker may still live until its call-out is dismissed: a change there must reach no one.
     if (picker != nullptr)
         picker->setCurrentColour (juce::Colours::blue);
-    pump();
+    runPosted(); // a change message it sent has had its turn
 
     EXPECT_EQ (view.getPrimaryColour(), before);
     EXPECT_EQ (colourAnnouncements, 0);
