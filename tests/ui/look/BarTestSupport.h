@@ -45,9 +45,10 @@ inline bool nearlyEqual (juce::Colour a, juce::Colour b, int tolerance = 1)
         && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 
-/** Runs the message loop for a while. JUCE stops it once the time is up, even before a posted
-    message or a timer's tick has come through on a busy machine: to wait for something, use
-    pumpUntil or runPosted. */
+/** Runs the message loop for a while. JUCE stops it once the time is up, whether or not a
+    timer's tick or an event from the X server or another thread came by then on a busy machine
+    (what this thread posted is handled in the first round on Linux, but that is how JUCE 7
+    happens to work, not what it promises): to wait for something, use pumpUntil or runPosted. */
 inline void pump (int ms = 40)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);

@@ -166,10 +166,9 @@ public:
     /** Moves the pointer outside the window (exits everything). */
     void leave() { move ({ -20.0f, -20.0f }); }
 
-    /** Runs the message loop for a while, which on a busy machine may end before a posted
-        message came through: to wait for one, use bartest::runPosted. Never between a down
-        and its up: the server's pointer has no button held, so pending pointer events would
-        end the press. */
+    /** Runs the message loop for a while; to wait for a posted message, use
+        bartest::runPosted. Never between a down and its up: the server's pointer has no
+        button held, so pending pointer events would end the press. */
     static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
 private:
