@@ -4,6 +4,7 @@
 #include "support/AllocationCounter.h"
 #include "support/ExactNumbers.h"
 #include "support/FileSizeLimit.h"
+#include "support/HangGuard.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -763,7 +764,7 @@ TEST_F (PresetManagerTest, SpecialFilesAreRefusedAtOnceAndNeverWrittenThrough)
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE (manager->loadPreset (entry (name))) << name;
         EXPECT_FALSE (manager->savePreset (name)) << name;
-        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1)) << name;
+        EXPECT_LT (std::chrono::steady_clock::now() - start, ovelin::test::hangGuard) << name;
     }
 
     EXPECT_EQ (plainValue (processor, "gain"), -4.0f);

@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "platform/SafeFile.h"
 #include "support/FileSizeLimit.h"
+#include "support/HangGuard.h"
 #include "support/SettingsDocuments.h"
 #include "support/TempHome.h"
 
@@ -159,7 +160,7 @@ TEST_F (SettingsFileTest, AFifoFolderOrDeviceInPlaceOfTheFileIsRefusedAtOnceAndN
         EXPECT_FALSE (openSettings().hasFile());
         EXPECT_FALSE (saveUiTheme (0));
         EXPECT_FALSE (saveLufsTarget (-14.0f));
-        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1));
+        EXPECT_LT (std::chrono::steady_clock::now() - start, ovelin::test::hangGuard);
 
         EXPECT_TRUE (c.unchanged());
         EXPECT_EQ (entriesIn (settingsFolder()), 1) << "no temporary file is left";

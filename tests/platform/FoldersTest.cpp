@@ -1,4 +1,5 @@
 #include "platform/Folders.h"
+#include "support/HangGuard.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -267,7 +268,7 @@ TEST (Folders, AUserDirsFileThatIsNotASmallRegularFileIsIgnoredAtOnce)
 
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ (Folders::findXdgUserFolder ("XDG_PICTURES_DIR"), fromEnvironment) << c.what;
-        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1)) << c.what;
+        EXPECT_LT (std::chrono::steady_clock::now() - start, ovelin::test::hangGuard) << c.what;
     }
 
     userDirs.deleteRecursively();

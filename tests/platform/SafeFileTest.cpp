@@ -1,5 +1,6 @@
 #include "platform/SafeFile.h"
 #include "support/FileSizeLimit.h"
+#include "support/HangGuard.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ TEST_F (SafeFileTest, ReadsRegularFilesWithinTheirLimitAndRefusesEverythingElse)
         const auto start = std::chrono::steady_clock::now();
         const auto result = SafeFile::readRegularFile (path (c.name), c.limit);
         EXPECT_EQ (result.status, c.expected) << c.name;
-        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1)) << c.name;
+        EXPECT_LT (std::chrono::steady_clock::now() - start, ovelin::test::hangGuard) << c.name;
         EXPECT_EQ (result.bytes, c.expected == SafeFile::ReadStatus::ok ? "hello" : "") << c.name;
     }
 }
@@ -162,7 +163,7 @@ TEST_F (SafeFileTest, ListsRegularFilesWithUtf8NamesOnly)
     {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE (SafeFile::regularFileNames (folder.getChildFile (notAFolder)).empty()) << notAFolder;
-        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1)) << notAFolder;
+        EXPECT_LT (std::chrono::steady_clock::now() - start, ovelin::test::hangGuard) << notAFolder;
     }
 }
 } // namespace
