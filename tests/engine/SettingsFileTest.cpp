@@ -8,6 +8,7 @@
 #include "support/HangGuard.h"
 #include "support/SettingsDocuments.h"
 #include "support/TempHome.h"
+#include "support/ThreadCpuClock.h"
 
 #include <gtest/gtest.h>
 
@@ -329,10 +330,13 @@ TEST_F (SettingsFileTest, ADocumentOfExactlyTheSizeLimitIsSavedAndOneByteMoreIsN
 
 // A hash index with a fixed hash lets a file of keys that share one hash value make every
 // lookup walk all the keys: opening (and each lookup after it) grew with the square of the
-// number of keys.
+// number of keys, here seconds of CPU time where ordinary keys take milliseconds. The times
+// are the test thread's own CPU time, which waiting for a busy machine does not add to.
 TEST_F (SettingsFileTest, KeysSharingOneHashOpenAboutAsFastAsOrdinaryKeysOfTheSameSize)
 {
-    constexpr std::size_t numKeys = 8000; // about 470 KB, a few hundred ms for the old index
+    using ovelin::test::ThreadCpuClock;
+    constexpr std::size_t numKeys = 16000; // about 940 KB, near the size limit
+    constexpr std::size_t lookupPasses = 4; // each costs the faulty index as much as opening
 
     const auto colliding = ovelin::test::keysSharingOneHash (numKeys);
     const auto firstHash = std::hash<std::string_view>() (colliding.front());
@@ -340,40 +344,46 @@ TEST_F (SettingsFileTest, KeysSharingOneHashOpenAboutAsFastAsOrdinaryKeysOfTheSa
                               [&] (const auto& key) { return std::hash<std::string_view>() (key) == firstHash; }))
         << "the keys must defeat the standard library's string hash, or this shows nothing";
 
-    // The fastest of a few rounds of opening the file and looking up every key, as the
-    // program's accesses do.
+    // The least CPU time of a few rounds of opening the file and looking up every key, as the
+    // program's accesses do (each key a few times over).
     const auto openAndLookUp = [] (const std::vector<std::string>& keys)
     {
         std::vector<std::pair<std::string, std::string>> entries;
         for (const auto& key : keys)
             entries.emplace_back (key, "1");
         const auto document = ovelin::test::settingsDocument (entries);
+        EXPECT_LT (document.size(), SettingsFile::maxFileBytes);
         writeBytes (document);
 
-        auto fastest = std::chrono::steady_clock::duration::max();
+        auto least = ThreadCpuClock::duration::max();
 
         for (int round = 0; round < 3; ++round)
         {
-            const auto start = std::chrono::steady_clock::now();
+            const auto start = ThreadCpuClock::now();
             const auto file = SettingsFile::open (settingsFile());
             EXPECT_NE (file, nullptr);
-            const auto found = file == nullptr ? 0 : std::count_if (keys.begin(), keys.end(), [&] (const auto& key)
-                                                                     { return file->find (key.c_str()) != nullptr; });
-            fastest = std::min (fastest, std::chrono::steady_clock::now() - start);
-            EXPECT_EQ (found, (std::ptrdiff_t) keys.size());
+            std::size_t found = 0;
+            for (std::size_t pass = 0; pass < lookupPasses && file != nullptr; ++pass)
+                for (const auto& key : keys)
+                    if (file->find (key.c_str()) != nullptr)
+                        ++found;
+            least = std::min (least, ThreadCpuClock::now() - start);
+            EXPECT_EQ (found, lookupPasses * keys.size());
         }
 
-        return std::make_pair (fastest, document.size());
+        return std::make_pair (least, document.size());
     };
 
     const auto [ordinaryTime, ordinarySize] = openAndLookUp (ovelin::test::ordinaryKeys (numKeys));
     const auto [collidingTime, collidingSize] = openAndLookUp (colliding);
     ASSERT_EQ (collidingSize, ordinarySize);
 
-    // Generous: a quadratic index costs tens of times more; the floor absorbs a busy machine.
-    EXPECT_LT (collidingTime, 5 * ordinaryTime + std::chrono::milliseconds (50))
-        << "ordinary " << std::chrono::duration<double, std::milli> (ordinaryTime).count() << " ms, colliding "
-        << std::chrono::duration<double, std::milli> (collidingTime).count() << " ms";
+    // The ordered index costs about the same for both (0.6x to 1.2x measured), the hashed one
+    // about 100x for the colliding keys: 8x lies far from either, further than anything that
+    // slows the thread's own work on a busy machine (a cold cache, a page fault) can reach.
+    const auto ms = [] (ThreadCpuClock::duration d) { return std::chrono::duration<double, std::milli> (d).count(); };
+    EXPECT_LT (collidingTime, 8 * ordinaryTime)
+        << "CPU time of the ordinary keys " << ms (ordinaryTime) << " ms, of the colliding keys " << ms (collidingTime) << " ms";
 }
 
 // --- Numbers ---------------------------------------------------------------------------

@@ -1,28 +1,22 @@
 #include "platform/CpuTime.h"
+#include "support/ThreadCpuClock.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <ctime>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 namespace
 {
-double threadCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double> (ts.tv_sec) + static_cast<double> (ts.tv_nsec) * 1.0e-9;
-}
-
 // Burns CPU on the calling thread until it has used the given CPU time itself,
 // however busy the machine is.
 void burnOwnCpu (double seconds)
 {
-    const double start = threadCpuSeconds();
+    using ovelin::test::ThreadCpuClock;
+    const auto end = ThreadCpuClock::now() + std::chrono::duration_cast<ThreadCpuClock::duration> (std::chrono::duration<double> (seconds));
     volatile double sink = 0.0;
-    while (threadCpuSeconds() - start < seconds)
+    while (ThreadCpuClock::now() < end)
         for (int i = 0; i < 1000; ++i)
             sink = sink + 1.0;
 }
@@ -47,6 +41,7 @@ TEST (CpuTime, ProcessTimeCountsEveryThread)
 
     // Each worker used at least its own share; the process clock must include both.
     EXPECT_GE (*after - *before, workers * perThread);
-    // ...and not wildly more (the test thread only waited); 1 s of slack for a loaded machine.
+    // ...and not wildly more: the test thread only waited, and waiting for a busy machine costs
+    // no CPU time. 1 s lies far above what starting and joining the threads costs.
     EXPECT_LT (*after - *before, workers * perThread + 1.0);
 }
