@@ -5,6 +5,7 @@
 #include "engine/SafeXmlReader.h"
 #include "support/AllocationCounter.h"
 #include "support/ExactNumbers.h"
+#include "support/MessageLoop.h"
 #include "support/ProcessorFixtures.h"
 #include "support/SignalBuilders.h"
 #include "support/StateBlocks.h"
@@ -109,8 +110,6 @@ public:
     int changes = 0;
 };
 
-void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
-
 /** Processes one block and checks that the output is finite (the processor still works). */
 bool processesFinite (OvelinAudioProcessor& processor)
 {
@@ -180,7 +179,7 @@ TEST (PluginState, RoundTripRestoresEveryFieldButTheTestSignal)
     EXPECT_EQ (display.getProperty ("presetName").toString(), original.getProperty ("presetName").toString());
 
     EXPECT_EQ (target.getStateGeneration(), generationBefore + 1);
-    pumpMessages();
+    ASSERT_TRUE (ovelin::test::runPosted()); // the change message, posted before, has been delivered
     EXPECT_EQ (counter.changes, 1);
     target.removeChangeListener (&counter);
 
@@ -348,7 +347,7 @@ TEST (PluginState, BadInputNeverBreaksTheProcessor)
         processor.addChangeListener (&counter);
 
         processor.setStateInformation (c.block.getData(), (int) c.block.getSize());
-        pumpMessages();
+        ASSERT_TRUE (ovelin::test::runPosted()) << c.name; // a change message, if one was posted, is delivered
 
         if (c.accepted)
         {
@@ -498,7 +497,7 @@ TEST (PluginState, EditorCopyWaitsForTheRestoredGeneration)
     EXPECT_FALSE (processor.replaceDisplayStateIfCurrent (mine, adopted)) << "an editor that has not adopted the restore";
     EXPECT_EQ ((int) processor.getDisplayState().getProperty ("viewMode"), 2);
     EXPECT_TRUE (processor.replaceDisplayStateIfCurrent (mine, processor.getStateGeneration()));
-    pumpMessages();
+    EXPECT_TRUE (ovelin::test::runPosted()); // the restore's change message is delivered here, not in a later test
 }
 
 // A restore hands no display property to the DSP itself: only an editor applying the
@@ -510,7 +509,7 @@ TEST (PluginState, RestoreWithoutEditorKeepsTheDspChannelMode)
     restore (processor, binaryXml (stateXml ("PluginState", "1", parametersXml ("0") + "<Display channelMode=\"3\"/>")));
     EXPECT_EQ (processor.getDsp().getChannelMode(), 1);
     EXPECT_EQ ((int) processor.getDisplayState().getProperty ("channelMode"), 3);
-    pumpMessages();
+    EXPECT_TRUE (ovelin::test::runPosted()); // the restore's change message is delivered here, not in a later test
 }
 
 // A hostile session may hold a display child of any size. Reading the block's text is what
@@ -652,7 +651,8 @@ TEST (PluginState, SavesAfterARestoreAreByteForByteEqual)
     OvelinAudioProcessor target;
     restore (target, saveState (source));
     const auto first = saveState (target);
-    pumpMessages(); // the parameter state's own timer runs
+    // The parameter state's own timer gets some turns; nothing it does may change the bytes.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (saveState (target), first);
 
     restore (target, first);

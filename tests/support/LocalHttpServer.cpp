@@ -216,17 +216,4 @@ bool LocalHttpServer::waitForRequests (size_t count, int timeoutMs) const
 {
     return pumpMessagesUntil ([this, count] { return getRequests().size() >= count; }, timeoutMs);
 }
-
-bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    constexpr int sliceMs = 10;
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= deadline)
-            return condition();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (sliceMs);
-    }
-    return true;
-}
 } // namespace ovelin::test

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "support/MessageLoop.h"
+
 #include <juce_core/juce_core.h>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -86,8 +87,4 @@ private:
 
 /** The python3 interpreter the fixtures start (Debian's own when present). */
 juce::String pythonInterpreter();
-
-/** Pumps the message loop in small slices until condition() holds or timeoutMs passed;
-    returns the last value of condition(). Call on the message thread. */
-bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs);
 } // namespace ovelin::test
