@@ -1,4 +1,5 @@
 #include "engine/OvelinDSP.h"
+#include "support/HangGuard.h"
 #include "support/SignalBuilders.h"
 
 #include <gtest/gtest.h>
@@ -305,17 +306,32 @@ TEST (OvelinDSP, StrategyHandOverUnderStressNeitherLeaksNorFreesTwice)
 
 // A mode set while the audio thread is between taking the pending strategy and parking the
 // old one must still be taken at the next blocks, not wait for the change after it. The audio
-// thread pauses in that window (a test hook) whenever the test has armed it.
+// thread pauses in that window (a test hook) whenever the test has armed it, and stays there
+// until the test's next mode is published, however late a busy machine lets the test get to it.
 namespace
 {
 std::atomic<bool> pauseArmed { false };
 std::atomic<bool> pausedAfterTake { false };
+std::atomic<const OvelinDSP*> pausedDsp { nullptr };
+
+/** Waits until the condition holds; false after the hang guard. */
+bool waitFor (const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + ovelin::test::hangGuard;
+    while (! condition() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return condition();
+}
 
 void pauseInTheWindow()
 {
     if (! pauseArmed.exchange (false))
         return;
     pausedAfterTake.store (true);
+    // The test's next mode is published before its setChannelMode waits for this adoption to
+    // end. The 2 ms after that let a setChannelMode that did not wait finish first, as it
+    // would on its own, so that such a fault shows.
+    waitFor ([] { return pausedDsp.load()->hasPendingStrategy(); });
     std::this_thread::sleep_for (std::chrono::milliseconds (2));
 }
 } // namespace
@@ -326,6 +342,7 @@ TEST (OvelinDSP, AModeSetDuringAnAdoptionIsTakenAtTheNextBlocks)
     dsp.prepare (stereoSpec (16));
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
+    pausedDsp.store (&dsp);
     OvelinDSP::pauseAfterTakeForTesting.store (&pauseInTheWindow);
 
     std::thread audio ([&] {
@@ -338,14 +355,6 @@ TEST (OvelinDSP, AModeSetDuringAnAdoptionIsTakenAtTheNextBlocks)
         }
     });
 
-    // Generous bounds: on a loaded machine the audio thread may be descheduled for a while.
-    const auto waitFor = [] (const std::function<bool()>& condition)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-        while (! condition() && juce::Time::getMillisecondCounter() < deadline)
-            std::this_thread::yield();
-        return condition();
-    };
     const auto waitForBlocks = [&] (int count)
     {
         const int target = blocks.load() + count;
@@ -369,6 +378,7 @@ TEST (OvelinDSP, AModeSetDuringAnAdoptionIsTakenAtTheNextBlocks)
     running = false;
     audio.join();
     OvelinDSP::pauseAfterTakeForTesting.store (nullptr);
+    pausedDsp.store (nullptr);
     EXPECT_EQ (stuck, 0) << "the strategy of round " << stuck << " was still pending two blocks later";
 }
 
