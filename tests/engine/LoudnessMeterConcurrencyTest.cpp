@@ -2,9 +2,11 @@
 // the message thread polls the readouts, copies the history and asks for resets. Also built with
 // ThreadSanitizer, which reports any readout that is not shared safely.
 #include "engine/LoudnessMeter.h"
+#include "support/RunAtLeast.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -15,12 +17,15 @@ namespace
 {
 constexpr double lowRate = 8000.0;      // short meter blocks: many finished blocks per second of test
 constexpr int hostBlock = 800;
-constexpr auto testLength = std::chrono::milliseconds (300);
+// The message thread's side runs at least this long, and on until the audio thread has got
+// through enough blocks, however little of the machine it gets meanwhile.
+constexpr auto minimumLength = std::chrono::milliseconds (300);
+constexpr int minimumHostBlocks = 100; // 10 s of audio: past the 3 s window, values in the history
 
-/** Runs the audio thread's side until `running` turns false. */
-std::thread startAudioThread (LoudnessMeter& meter, std::atomic<bool>& running)
+/** Runs the audio thread's side until `running` turns false, counting its blocks. */
+std::thread startAudioThread (LoudnessMeter& meter, std::atomic<bool>& running, std::atomic<int>& blocks)
 {
-    return std::thread ([&meter, &running]
+    return std::thread ([&meter, &running, &blocks]
     {
         juce::AudioBuffer<float> buffer (2, hostBlock);
         for (int i = 0; i < hostBlock; ++i)
@@ -32,6 +37,7 @@ std::thread startAudioThread (LoudnessMeter& meter, std::atomic<bool>& running)
             if (meter.takeResetRequest())
                 meter.reset();
             meter.process (buffer);
+            blocks.fetch_add (1);
         }
     });
 }
@@ -47,23 +53,24 @@ TEST (LoudnessMeterConcurrency, ResetsNeverBreakAHistoryCopy)
     LoudnessMeter meter;
     meter.prepare (lowRate);
     std::atomic<bool> running { true };
-    auto audio = startAudioThread (meter, running);
+    std::atomic<int> blocks { 0 };
+    auto audio = startAudioThread (meter, running, blocks);
 
     std::vector<float> copy (LoudnessMeter::historySize);
-    const auto end = std::chrono::steady_clock::now() + testLength;
-
-    while (std::chrono::steady_clock::now() < end)
-    {
-        meter.requestReset();
-        const auto count = meter.copyHistory (copy.data(), (int) copy.size());
-        ASSERT_GE (count, 0);
-        ASSERT_LE (count, LoudnessMeter::historySize);
-        for (int i = 0; i < count; ++i)
-            ASSERT_TRUE (isPlausibleLoudness (copy[(size_t) i])) << copy[(size_t) i];
-    }
+    ovelin::test::runAtLeastUntil (
+        minimumLength, [&] { return HasFailure() || blocks.load() >= minimumHostBlocks; },
+        [&] (int)
+        {
+            meter.requestReset();
+            const auto count = meter.copyHistory (copy.data(), (int) copy.size());
+            EXPECT_TRUE (count >= 0 && count <= LoudnessMeter::historySize) << count;
+            for (int i = 0; i < std::clamp (count, 0, LoudnessMeter::historySize); ++i)
+                EXPECT_TRUE (isPlausibleLoudness (copy[(size_t) i])) << copy[(size_t) i];
+        });
 
     running = false;
     audio.join();
+    EXPECT_GE (blocks.load(), minimumHostBlocks);
 }
 
 TEST (LoudnessMeterConcurrency, ReadoutsCanBePolledWhileMeasuring)
@@ -71,25 +78,32 @@ TEST (LoudnessMeterConcurrency, ReadoutsCanBePolledWhileMeasuring)
     LoudnessMeter meter;
     meter.prepare (lowRate);
     std::atomic<bool> running { true };
-    auto audio = startAudioThread (meter, running);
+    std::atomic<int> blocks { 0 };
+    auto audio = startAudioThread (meter, running, blocks);
 
-    const auto end = std::chrono::steady_clock::now() + testLength;
     int polls = 0;
+    bool measured = false;
+    ovelin::test::runAtLeastUntil (
+        minimumLength, [&] { return HasFailure() || (blocks.load() >= minimumHostBlocks && measured); },
+        [&] (int)
+        {
+            for (const auto value : { meter.getMomentaryLufs(), meter.getShortTermLufs(), meter.getIntegratedLufs(),
+                                      meter.getMaxMomentaryLufs(), meter.getMaxShortTermLufs() })
+            {
+                EXPECT_TRUE (isPlausibleLoudness (value)) << value;
+                measured = measured || value != LoudnessMeter::noValue;
+            }
 
-    while (std::chrono::steady_clock::now() < end)
-    {
-        for (const auto value : { meter.getMomentaryLufs(), meter.getShortTermLufs(), meter.getIntegratedLufs(),
-                                  meter.getMaxMomentaryLufs(), meter.getMaxShortTermLufs() })
-            ASSERT_TRUE (isPlausibleLoudness (value)) << value;
+            for (const auto value : { meter.getRecentPeakDb(), meter.getDynamics(), meter.getCrestDb(), meter.getHeadroomDb(),
+                                      meter.getLoudnessRange(), meter.getMaxPeakDb(), meter.getAverageDynamics() })
+                EXPECT_TRUE (std::isfinite (value)) << value;
 
-        for (const auto value : { meter.getRecentPeakDb(), meter.getDynamics(), meter.getCrestDb(), meter.getHeadroomDb(),
-                                  meter.getLoudnessRange(), meter.getMaxPeakDb(), meter.getAverageDynamics() })
-            ASSERT_TRUE (std::isfinite (value));
-
-        if (++polls % 64 == 0)
-            meter.requestReset();
-    }
+            if (++polls % 64 == 0)
+                meter.requestReset();
+        });
 
     running = false;
     audio.join();
+    EXPECT_GE (blocks.load(), minimumHostBlocks);
+    EXPECT_TRUE (measured) << "the readouts were polled while they held values";
 }

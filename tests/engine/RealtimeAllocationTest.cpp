@@ -82,11 +82,13 @@ TEST (RealtimeAllocation, AudioThreadNeitherAllocatesNorFrees)
                 parameter->setValueNotifyingHost (normalised (random));
     });
 
+    int modeChanges = 0;
     ovelin::test::runAtLeastUntil (
-        std::chrono::milliseconds (1500), [&] { return blocks.load() > 100 && sink.blocks.load() > 0; },
+        std::chrono::milliseconds (1500), [&] { return blocks.load() > 100 && sink.blocks.load() > 0 && modeChanges >= 50; },
         [&] (int mode)
         {
             processor.setChannelMode (mode % 5);
+            ++modeChanges;
             std::this_thread::sleep_for (std::chrono::microseconds (200));
         });
 
@@ -98,6 +100,7 @@ TEST (RealtimeAllocation, AudioThreadNeitherAllocatesNorFrees)
 
     EXPECT_GT (blocks.load(), 100);
     EXPECT_GT (sink.blocks.load(), 0);
+    EXPECT_GE (modeChanges, 50) << "every mode, ten times over";
     EXPECT_EQ (AllocationCounter::allocations(), 0);
     EXPECT_EQ (AllocationCounter::frees(), 0);
 }
@@ -135,10 +138,13 @@ TEST (RealtimeAllocation, MeterAuditionAndTestSignalAllocateNothing)
         }
     });
 
+    // 60 steps: every test signal type in every stereo arrangement, and two loudness resets.
+    int steps = 0;
     ovelin::test::runAtLeastUntil (
-        std::chrono::milliseconds (1500), [&] { return blocks.load() > 1000 && measured.load(); },
+        std::chrono::milliseconds (1500), [&] { return blocks.load() > 1000 && measured.load() && steps >= 60; },
         [&] (int step)
         {
+            ++steps;
             processor.setAuditionBandPass (step % 3 != 0, 40.0f + (float) ((step * 37) % 18000), 0.5f + (float) (step % 10));
             processor.setAuditionFilter (step % 4 != 0, 60.0f + (float) ((step * 53) % 15000), 0.3f + (float) (step % 7), step % 2 == 0);
             if (step % 50 == 0)
@@ -154,6 +160,7 @@ TEST (RealtimeAllocation, MeterAuditionAndTestSignalAllocateNothing)
 
     EXPECT_GT (blocks.load(), 1000);
     EXPECT_TRUE (measured.load());
+    EXPECT_GE (steps, 60);
     EXPECT_EQ (AllocationCounter::allocations(), 0);
     EXPECT_EQ (AllocationCounter::frees(), 0);
 }
