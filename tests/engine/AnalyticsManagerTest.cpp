@@ -221,9 +221,9 @@ TEST_F (AnalyticsManagerTest, DestroyingDuringAHangingRequestReturnsPromptlyAndD
     ovelin::test::ThreadKillCounter kills;
     manager.reset();
 
-    // The destructor gives the worker 2000 ms and then kills it; only a cancelled request
-    // ends it sooner (within one of curl's waits, under a second). The kill count is that
-    // bound, independent of how the machine schedules the test.
+    // The destructor gives the worker 2000 ms and then kills it; only a cancelled request ends
+    // it sooner: at the server's next interim answer, within 50 ms (see local_http_server.py).
+    // The kill count is that bound of the program's; the test adds no wall-clock bound.
     EXPECT_EQ (kills.getCount(), 0);
     server.setHang (false);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
@@ -290,20 +290,18 @@ TEST_F (AnalyticsManagerTest, DestroyingTheProcessorDuringHangingRequestsStopsBo
 
     auto processor = std::make_unique<OvelinAudioProcessor> (localEndpoints());
     ASSERT_TRUE (server.waitForRequests (2, networkTimeoutMs)); // the feed and "plugin_loaded" in flight
-    // Queued behind them, as opening an editor queues it. Not through a real editor: each
-    // request in flight gives up by itself after 5 s without an answer, and building an editor
-    // can take that long on a busy machine, after which the event would rightly be sent before
-    // the processor is destroyed. Here the processor is destroyed within milliseconds of the
-    // requests reaching the server.
+    // Queued behind them, as opening an editor queues it. Not through a real editor, which can
+    // take seconds to build on a busy machine: here the processor is destroyed within
+    // milliseconds of the requests reaching the server.
     processor->analytics->trackEvent (AnalyticsEvent ("editor_opened"));
 
     ovelin::test::ThreadKillCounter kills;
     processor.reset();
 
-    // The workers stop one after the other, the update checker first, each within one of
-    // curl's waits (up to about a second) after its request was cancelled. Without the
-    // cancellation each would be held 2000 ms and then killed: no kill is the proof, and
-    // unlike a wall-clock bound on the whole it does not depend on the machine's load.
+    // The workers stop one after the other, the update checker first, each at the server's next
+    // interim answer (within 50 ms) after its request was cancelled. Without the cancellation
+    // each would be held 2000 ms and then killed: no kill is the proof, and unlike a wall-clock
+    // bound on the whole it leaves each worker nearly two seconds to get its turn.
     EXPECT_EQ (kills.getCount(), 0);
     EXPECT_EQ (loadSettingText (SettingsKeys::lastUpdateCheckDate), "");
     server.setHang (false);

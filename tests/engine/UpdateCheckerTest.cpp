@@ -311,10 +311,10 @@ TEST_F (UpdateCheckerTest, DestroyingDuringAHangingRequestReturnsPromptly)
     ovelin::test::ThreadKillCounter kills;
     checker.reset();
 
-    // The destructor gives the worker 2000 ms and then kills it; the hanging request would
-    // hold it for 5000 ms, so only the cancelled request lets it end in time (within one of
-    // curl's waits, under a second). No wall-clock bound of the test's own: the kill count
-    // is the product's bound, and it holds however the machine schedules the test.
+    // The destructor gives the worker 2000 ms and then kills it; the held answer would hold it
+    // for good, so only the cancelled request lets it end in time: at the server's next interim
+    // answer, within 50 ms, which leaves the worker nearly two seconds to get its turn on a
+    // busy machine. No wall-clock bound of the test's own: the kill count is the program's.
     EXPECT_EQ (kills.getCount(), 0);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_FALSE (delivery.has_value());

@@ -57,8 +57,9 @@ public:
     juce::String getBaseUrl() const;
 
     void setRoute (const juce::String& path, const Route& route);
-    /** While on, the server reads each request and holds its answer; turning it off
-        releases the answers held so far. */
+    /** While on, the server reads each request and holds its answer, sending an interim
+        "102 Processing" every 50 ms meanwhile (a waiting client wakes, and never gives up for
+        lack of data); turning it off releases the answers held so far. */
     void setHang (bool shouldHang);
     /** Holds every answer back for this long (after the request was recorded). */
     void setAnswerDelay (int milliseconds);

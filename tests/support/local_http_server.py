@@ -17,6 +17,13 @@ With "hang" true the server reads each request and holds its answer until "hang"
 is false again (or the server is killed), so that a test decides when a request in
 flight ends; "delay_ms" holds every answer back for that long. Paths without a
 route get 404 for GET and 204 for POST.
+
+While it holds an answer, the server sends an interim answer ("102 Processing", which
+an HTTP/1.1 client passes over while it waits for the real one) every 50 ms, as a
+server at work on a long request may: a client waiting in its network library wakes
+then, so one that was told to give up notices within 50 ms rather than at its library's
+next own timeout (up to a second), and the request never ends by itself for lack of
+data. A client that went away ends the connection's hold.
 """
 
 import argparse
@@ -31,8 +38,9 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 log_lock = threading.Lock()
 
-# How often a held answer looks whether it has been released.
+# How often a held answer looks whether it has been released, and sends an interim answer.
 HOLD_POLL_SECONDS = 0.05
+INTERIM_ANSWER = b"HTTP/1.1 102 Processing\r\n\r\n"
 
 
 def append_log(path, entry):
@@ -87,6 +95,11 @@ class Handler(BaseHTTPRequestHandler):
     def answer(self, path, default_status):
         config = read_routes(self.server.routes_path)
         while config.get("hang"):
+            if self.request_version != "HTTP/1.0":
+                try:
+                    self.wfile.write(INTERIM_ANSWER)
+                except OSError:
+                    return  # the client went away
             time.sleep(HOLD_POLL_SECONDS)
             config = read_routes(self.server.routes_path)
         time.sleep(config.get("delay_ms", 0) / 1000.0)
