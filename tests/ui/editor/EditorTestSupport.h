@@ -17,16 +17,7 @@ namespace editortest
 {
 using bartest::pump;
 using bartest::pumpUntil;
-
-/** Runs the message loop until every message posted before the call has been handled (a
-    message posted now is handled after them: the queue keeps the order); false if that does
-    not come within the time. */
-inline bool runPosted (int timeoutMs = 10000)
-{
-    const auto reached = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([reached] { *reached = true; });
-    return pumpUntil ([reached] { return *reached; }, timeoutMs);
-}
+using bartest::runPosted;
 
 /** A "Display" tree with just these properties. */
 inline juce::ValueTree displayWith (std::initializer_list<std::pair<const char*, juce::var>> properties)

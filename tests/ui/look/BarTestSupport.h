@@ -2,6 +2,7 @@
 
 // Small helpers shared by the bar tests: synthetic mouse events and recording
 // implementations of the view control interfaces.
+#include "support/MessageLoop.h"
 #include "ui/spectrum/ISpectrumControls.h"
 #include "ui/views/IOscilloscopeControls.h"
 
@@ -58,26 +59,11 @@ inline void pump (int ms = 40)
     lies far beyond what a loaded machine takes for a posted message or a timer's tick. */
 inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 30000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        pump (10);
-    }
-    return true;
+    return ovelin::test::pumpMessagesUntil (condition, timeoutMs);
 }
 
-/** Runs the message loop until every message posted before the call has been handled (a
-    click posted by triggerClick, a change message, a modal box's result): a message posted
-    now is handled after them, as the queue keeps the order. False if that does not come
-    within the time. */
-inline bool runPosted (int timeoutMs = 30000)
-{
-    const auto reached = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([reached] { *reached = true; });
-    return pumpUntil ([reached] { return *reached; }, timeoutMs);
-}
+// A click posted by triggerClick, a change message, a modal box's result: handled once it returns.
+using ovelin::test::runPosted;
 
 /** Counts a component's repaint requests without a window: installed as its cached
     image (owned by the component from then on), it is told of every repaint of the

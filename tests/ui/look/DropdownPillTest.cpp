@@ -170,7 +170,9 @@ TEST_F (DropdownFixture, clickOpensTheMenuUnlessItClosedLessThan200msAgo)
     for (int round = 0; ! decided && now() - start < giveUpMs; ++round)
     {
         if (round > 0)
+        {
             ASSERT_TRUE (pastTheGuard()) << "past the guard of the previous round's close";
+        }
 
         host.click ({ 100.0f, 24.0f });
         ASSERT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the click opened the menu";
