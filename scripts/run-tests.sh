@@ -22,7 +22,9 @@ trap 'exit 143' TERM
 export TMPDIR="$run_dir"
 
 jobs="$(nproc 2>/dev/null || echo 2)"
-# Seconds each fuzz target runs; a crash, a leak, a slow input (10 s) or a broken check fails.
+# Seconds each fuzz target runs; a crash, a leak, a broken check or a slow input (10 s of
+# CPU time, tests/fuzz/FuzzSupport.h) fails, and an input still running after a minute of
+# wall time counts as hung: a busy machine slows the inputs down, but not by that much.
 fuzz_seconds="${OVELIN_FUZZ_SECONDS:-30}"
 
 # -noreset: the server resets (forgetting every atom) whenever its last client leaves, which
@@ -51,7 +53,7 @@ for corpus in tests/fuzz/corpus/*/; do
     mkdir -p "$work/$name"
     echo "fuzz: $name for ${fuzz_seconds} s"
     # New inputs go to the scratch folder; the committed corpus is only read.
-    if ! "build-sanitize/tests/fuzz/ovelin_fuzz_$name" -max_total_time="$fuzz_seconds" -timeout=10 \
+    if ! "build-sanitize/tests/fuzz/ovelin_fuzz_$name" -max_total_time="$fuzz_seconds" -timeout=60 \
         -rss_limit_mb=4096 -max_len=65536 -artifact_prefix="$work/$name-" -print_final_stats=1 \
         "$work/$name" "$corpus" > "$work/$name.log" 2>&1; then
         cat "$work/$name.log"

@@ -22,6 +22,7 @@ std::vector<float> values (OvelinAudioProcessor& processor)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     ovelin::fuzz::initialiseProcess();
+    const ovelin::fuzz::InputCpuBudget budget;
     static auto* processor = new OvelinAudioProcessor();
     static auto* manager = new PresetManager (processor->parameters);
 

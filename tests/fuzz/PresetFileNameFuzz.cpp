@@ -33,6 +33,7 @@ bool writeRaw (const std::string& path)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     ovelin::fuzz::initialiseProcess();
+    const ovelin::fuzz::InputCpuBudget budget;
     static auto* processor = new OvelinAudioProcessor();
     static auto* manager = new PresetManager (processor->parameters);
 

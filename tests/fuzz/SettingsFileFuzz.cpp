@@ -11,6 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     ovelin::fuzz::initialiseProcess();
+    const ovelin::fuzz::InputCpuBudget budget;
 
     const auto file = Folders::getSettingsFile();
     file.getParentDirectory().createDirectory();

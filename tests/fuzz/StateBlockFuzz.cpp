@@ -24,6 +24,7 @@ void requireParametersUsable (OvelinAudioProcessor& processor)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     ovelin::fuzz::initialiseProcess();
+    const ovelin::fuzz::InputCpuBudget budget;
     static auto* processor = new OvelinAudioProcessor();
     static auto* restored = new OvelinAudioProcessor();
 

@@ -10,6 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     ovelin::fuzz::initialiseProcess();
+    const ovelin::fuzz::InputCpuBudget budget;
 
     TargetCurve curve;
     const juce::MemoryBlock bytes (data, size);

@@ -4,6 +4,7 @@
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     ovelin::fuzz::initialiseProcess();
+    const ovelin::fuzz::InputCpuBudget budget;
 
     if (size > (size_t) UpdateChecker::maxFeedBytes)
         return 0; // the worker never reads more
