@@ -5,6 +5,7 @@
 #include "support/HangGuard.h"
 #include "support/JuceFocusQueryHook.h"
 #include "support/JuceXConnection.h"
+#include "support/MessageLoop.h"
 #include "support/XTestInput.h"
 #include "ui/editor/EditorTestSupport.h"
 
@@ -101,16 +102,11 @@ private:
     Window window = 0;
 };
 
-/** JUCE's message loop alone: no event is sent to wake a window (XTestInput::pump would). */
-void runMessageLoopFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
-
-/** Runs JUCE's message loop alone until it holds, or until the hang guard; returns it. */
+/** Runs JUCE's message loop alone (no event is sent to wake a window, as XTestInput::pump
+    would) until it holds, or until the hang guard; returns it. */
 bool runMessageLoopUntil (const std::function<bool()>& done)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + hangGuard;
-    while (! done() && std::chrono::steady_clock::now() < giveUp)
-        runMessageLoopFor (20);
-    return done();
+    return ovelin::test::pumpMessagesUntil (done, (int) std::chrono::milliseconds (hangGuard).count());
 }
 
 /** JUCE has handled every X event of its connection so far (its errors included) and every
